@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing and makes the release downloads in dist/ (or the
 # directory given) from a clean tree of HEAD, never from the working tree:
-#   tarvino_<version>_amd64.deb        the Debian package
-#   Tarvino-<version>-win64.zip        Tarvino.exe, LICENSE, README.txt (CRLF)
+#   tarvino_<version>_<arch>.deb       the Debian package of this machine's
+#                                      architecture, and on amd64 the arm64 one too
+#   Tarvino-<version>-win64.zip        Tarvino.exe, LICENSE, README.txt and
+#                                      THIRD-PARTY-NOTICES.txt (CRLF)
 #   tarvino-<version>.tar.gz           the source of HEAD
 #   SHA256SUMS
 # The same commit gives byte-identical files wherever, whenever and by whom
@@ -11,7 +13,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh
+bash scripts/deps.sh release
 dist=$(realpath -m "${1:-$root/dist}")
 # CPack gives the package's ar members the modes they had on disk.
 umask 022
@@ -25,18 +27,22 @@ git archive --format=tar --prefix="tarvino-$version/" HEAD | tar -x -C "$work"
 src=$work/tarvino-$version
 
 # The shipped programs only: no tests, no benchmarks.
-cmake -S "$src" --preset release -DBUILD_TESTING=OFF -DTARVINO_BENCHMARKS=OFF >/dev/null
-cmake --build "$src/build/release"
-(cd "$src" && cpack --config build/release/CPackConfig.cmake -B build/package >/dev/null)
+presets=(release)
+[ "$(dpkg --print-architecture)" = amd64 ] && presets+=(release-arm64) # cross-built
+for preset in "${presets[@]}"; do
+    cmake -S "$src" --preset "$preset" -DBUILD_TESTING=OFF -DTARVINO_BENCHMARKS=OFF >/dev/null
+    cmake --build "$src/build/$preset"
+    (cd "$src" && cpack --config "build/$preset/CPackConfig.cmake" -B build/package >/dev/null)
+done
 cmake -S "$src" --preset windows -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$src/build/windows" --target Tarvino
 
 mkdir -p "$dist"
 rm -f "$dist/SHA256SUMS" "$dist"/tarvino_*.deb "$dist"/Tarvino-*-win64.zip "$dist"/tarvino-*.tar.gz
-cp "$src/build/package/tarvino_${version}_amd64.deb" "$dist/"
+cp "$src"/build/package/tarvino_*.deb "$dist/"
 git archive --format=tar.gz --prefix="tarvino-$version/" -o "$dist/tarvino-$version.tar.gz" HEAD
 # The zip's members in a fixed order, each dated SOURCE_DATE_EPOCH, with fixed
-# modes; README.txt with Windows line ends.
+# modes; the texts with Windows line ends.
 /usr/bin/python3 - "$dist/Tarvino-$version-win64.zip" "$src" <<'PY'
 import os, sys, time, zipfile
 out, src = sys.argv[1], sys.argv[2]
@@ -45,6 +51,8 @@ members = [
     ("Tarvino.exe", open(f"{src}/build/windows/app/Tarvino.exe", "rb").read()),
     ("LICENSE", open(f"{src}/LICENSE", "rb").read()),
     ("README.txt", open(f"{src}/data/README-windows.txt", "rb").read().replace(b"\n", b"\r\n")),
+    ("THIRD-PARTY-NOTICES.txt",
+     open(f"{src}/data/THIRD-PARTY-NOTICES.txt", "rb").read().replace(b"\n", b"\r\n")),
 ]
 with zipfile.ZipFile(out, "w") as archive:
     for name, data in members:
@@ -54,7 +62,7 @@ with zipfile.ZipFile(out, "w") as archive:
         info.external_attr = 0x20  # archive bit only
         archive.writestr(info, data, compresslevel=9)
 PY
-(cd "$dist" && sha256sum "tarvino_${version}_amd64.deb" "Tarvino-$version-win64.zip" \
+(cd "$dist" && sha256sum tarvino_"${version}"_*.deb "Tarvino-$version-win64.zip" \
     "tarvino-$version.tar.gz" >SHA256SUMS)
 echo "release $version of $(git rev-parse --short HEAD) in $dist:"
 cat "$dist/SHA256SUMS"
