@@ -65,6 +65,7 @@ platform/qt/plasma_look.cpp|s/line.substr(1, close - 1)/line.substr(1)/|^PlasmaL
 platform/qt/plasma_look.cpp|s/group == "General" \&\& key == "font"/key == "font"/|^PlasmaLook\.
 platform/qt/desktop_font.cpp|s/if (!name \&\& desktopNamed({"GNOME"}))/if (false)/|^end_to_end$
 app/main.cpp|s/qputenv("NO_AT_BRIDGE", "1");/(void)0;/|^screen_reader_bus$
+platform/qt/qt_form.cpp|s/Qt::NoContextMenu/Qt::DefaultContextMenu/|^end_to_end$
 EOF
 )
 

@@ -97,6 +97,9 @@ QtForm::QtForm(QWidget* parent) : QWidget(parent) {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     status_->setFont(namedFont("MS Sans Serif", 8.25, true));
     status_->setReadOnly(true);
+    // The ticker rewrites the box every 200 ms, so its menu offers nothing;
+    // and a menu open would take the next key, which must close the window.
+    status_->setContextMenuPolicy(Qt::NoContextMenu);
     status_->setAccessibleName(QStringLiteral("Banner"));
     colour(status_, QPalette::Base, Qt::black, QPalette::Text, QColor(255, 255, 192));
     status_->setFocus();

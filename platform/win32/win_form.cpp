@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace tarvino::win32 {
 
@@ -26,6 +27,19 @@ constexpr Look looks[] = {{black, RGB(192, 192, 255)}, {black, gray},
                           {gray, RGB(255, 255, 0)},    {black, RGB(255, 255, 192)}};
 
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// The banner box's own context menu would take the keys while it is up, and
+// the ticker rewrites the box every 200 ms anyway: the box offers none.
+LRESULT CALLBACK bannerProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto edit = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(box, GWLP_USERDATA));
+    if (message == WM_CONTEXTMENU) return 0;
+    return CallWindowProcW(edit, box, message, wParam, lParam);
+}
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string("cannot ") + what + " (error " +
+                             std::to_string(GetLastError()) + ")");
+}
 
 int shiftState() {
     return (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
@@ -49,24 +63,34 @@ void reportFailure(std::string_view message, HWND owner) {
 }
 
 WinForm::WinForm(HINSTANCE instance) : instance_(instance) {
+    // A constructor that throws runs no destructor: what it made goes here.
+    try {
+        create();
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+void WinForm::create() {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &WinForm::windowProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hInstance = instance_;
+    wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(1));
     iconSmall_ =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0));
+        static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0));
     wc.hIconSm = iconSmall_;
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = windowClass;
-    RegisterClassExW(&wc);
+    if (!RegisterClassExW(&wc)) fail("register the window class");
 
     // Made at the system DPI; the monitor's is known once the window exists.
     const int createdAt = systemDpi();
     const SIZE frame = frameSize(windowStyle, createdAt);
     hwnd_ = CreateWindowExW(0, windowClass, L" " TARVINO_TITLE, windowStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, this);
+                            CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance_, this);
     if (!hwnd_)
         throw std::runtime_error("cannot create the window (error " +
                                  std::to_string(GetLastError()) + "); is a display available?");
@@ -77,6 +101,9 @@ WinForm::WinForm(HINSTANCE instance) : instance_(instance) {
     for (HWND& l : labels_)
         l = control(L"STATIC", label);
     status_ = control(L"EDIT", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_READONLY);
+    SetWindowLongPtrW(status_, GWLP_USERDATA,
+                      SetWindowLongPtrW(status_, GWLP_WNDPROC,
+                                        reinterpret_cast<LONG_PTR>(&bannerProc)));
     SetWindowTextW(labels_[0], L"Orlenda");
     SetWindowTextW(labels_[1], L"Copyright \u00A9 2026 Orlenda");
 
@@ -92,6 +119,10 @@ WinForm::WinForm(HINSTANCE instance) : instance_(instance) {
 }
 
 WinForm::~WinForm() {
+    release();
+}
+
+void WinForm::release() {
     if (hwnd_) DestroyWindow(hwnd_);
     // The class holds the small icon, which LoadImageW made for it alone.
     UnregisterClassW(windowClass, instance_);
@@ -102,7 +133,9 @@ WinForm::~WinForm() {
 }
 
 HWND WinForm::control(const wchar_t* kind, DWORD style) {
-    return CreateWindowExW(0, kind, L"", style, 0, 0, 0, 0, hwnd_, nullptr, instance_, nullptr);
+    HWND child = CreateWindowExW(0, kind, L"", style, 0, 0, 0, 0, hwnd_, nullptr, instance_, nullptr);
+    if (!child) fail("create a control");
+    return child;
 }
 
 void WinForm::layOut(int dpi) {
@@ -141,9 +174,7 @@ void WinForm::setText(Control which, std::string_view text) {
     const std::wstring wide = widen(text);
     HWND target =
         which == Control::labelStatus ? status_ : labels_[2 + static_cast<std::size_t>(which)];
-    if (!SetWindowTextW(target, wide.c_str()))
-        throw std::runtime_error("cannot set a caption (error " + std::to_string(GetLastError()) +
-                                 ")");
+    if (!SetWindowTextW(target, wide.c_str())) fail("set a caption");
     if (target == status_) {
         // Show the text from its left end.
         SendMessageW(status_, EM_SETSEL, 0, 0);

@@ -34,6 +34,8 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void create();
+    void release();
     HWND control(const wchar_t* kind, DWORD style);
     // Makes the fonts at a DPI and places every control in its pixels.
     void layOut(int dpi);

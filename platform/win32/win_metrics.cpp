@@ -25,15 +25,27 @@ std::wstring textOf(HWND control) {
     return text;
 }
 
+// A window's device context (the screen's for none), released on every path.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDC() {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
 } // namespace
 
 int systemDpi() {
-    int dpi = 96;
-    if (HDC screen = GetDC(nullptr)) {
-        dpi = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
-    }
-    return dpi;
+    const WindowDC screen(nullptr);
+    return screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
 }
 
 int windowDpi(HWND hwnd) {
@@ -80,7 +92,8 @@ LOGFONTW messageFont(int dpi) {
 HFONT fittedFont(LOGFONTW font, int dpi, std::span<const HWND> labels) {
     RECT client{};
     GetClientRect(labels.front(), &client);
-    HDC dc = GetDC(labels.front());
+    const WindowDC label(labels.front());
+    HDC dc = label.get();
     // lfHeight is a character height when negative, a cell height when positive.
     const int sign = font.lfHeight < 0 ? -1 : 1;
     const auto widest = [&font, dc, labels, sign](double pixels) {
@@ -101,7 +114,6 @@ HFONT fittedFont(LOGFONTW font, int dpi, std::span<const HWND> labels) {
     const double smallest = std::round(layout::smallestValuePoints * dpi / 72);
     const double pixels =
         layout::fittingSize(std::abs(font.lfHeight), smallest, 1, client.right, widest);
-    ReleaseDC(labels.front(), dc);
     font.lfHeight = sign * static_cast<LONG>(pixels);
     return CreateFontIndirectW(&font);
 }

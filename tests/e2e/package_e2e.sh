@@ -49,6 +49,9 @@ for size in 16 32 48 64; do
     icon=$usr/share/icons/hicolor/${size}x${size}/apps/tarvino.png
     check "installs a ${size}x${size} icon" \
         test "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}"
+    red=$(convert "$icon" txt:- 2>/dev/null | awk -F'[,: ]+' '/#FF0000/ && $1 > m {m = $1} END {print m + 0}')
+    check "its ${size}x${size} icon's hand is in the left half (rightmost red column $red)" \
+        test "$red" -gt 0 -a "$red" -lt $((size / 2))
 done
 launcher_valid() { test -z "$(desktop-file-validate "$1" 2>&1)"; }
 check "the launcher is valid, without a hint" \

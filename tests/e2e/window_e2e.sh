@@ -75,11 +75,28 @@ signal_mask() { printf '%d' "0x$(awk -v m="$1:" '$1 == m {print $2}' "/proc/$2/s
 caught=$(signal_mask SigCgt "$pid")
 check "hangup, interrupt and terminate close it, as the session asks" test $((caught & 0x4003)) = $((0x4003))
 
-xdotool windowfocus --sync "$id" 2>/dev/null; xdotool key shift
-ended_status "$pid"
-status=$?
-check "shift ends it with status 0 (saw $status)" test "$status" = 0
-[ -s "$XDG_RUNTIME_DIR/stderr" ] && sed 's/^/  stderr: /' "$XDG_RUNTIME_DIR/stderr"
+# Every key closes it: a modifier alone, the Menu key, which asks for a
+# context menu, and a key after a right-click on the banner box.
+close_with() { # what is done, as xdotool's words on the window
+    xdotool windowfocus --sync "$id" 2>/dev/null
+    # shellcheck disable=SC2086
+    xdotool ${1//WINDOW/$id}
+    ended_status "$pid"
+    status=$?
+    check "$2 ends it with status 0 (saw $status)" test "$status" = 0
+    [ -s "$XDG_RUNTIME_DIR/stderr" ] && sed 's/^/  stderr: /' "$XDG_RUNTIME_DIR/stderr"
+}
+close_with "key shift" "shift"
+for closing in "key Menu|the Menu key" "mousemove --window WINDOW 140 100 click 3 sleep 0.3 key q|a key after a right-click on the banner"; do
+    "$program" 2>"$XDG_RUNTIME_DIR/stderr" &
+    pid=$!
+    if id=$(wait_for_window " Tarvino 1.1"); then
+        close_with "${closing%%|*}" "${closing#*|}"
+    else
+        check "the window appears for ${closing#*|}" false
+        kill "$pid"
+    fi
+done
 
 # "nohup tarvino &", or a background job: the signals ignored on entry stay
 # ignored, so that the window outlives its terminal; terminate is still heard.

@@ -30,7 +30,7 @@ gray_width() {
         END {print m + 0}'
 }
 
-run_and_close() { # key to press, DPI, client size and value label width there, screenshot or empty
+run_and_close() { # xdotool's words that close it (WINDOW: the window), DPI, client size and value label width there, screenshot or empty
     set_dpi "$2"
     "$here/wine-run.sh" "$program" &
     local pid=$! id
@@ -50,7 +50,8 @@ run_and_close() { # key to press, DPI, client size and value label width there, 
     check "at $2 DPI the value labels are $4 pixels wide (saw $gray)" test "$gray" = "$4"
     if [ -n "${5:-}" ]; then echo "screenshot $5"; else rm -f "$shot"; fi
     xdotool windowfocus --sync "$id" 2>/dev/null
-    xdotool key "$1"
+    # shellcheck disable=SC2086
+    xdotool ${1//WINDOW/$id}
     local waited=0
     while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
     if kill -0 "$pid" 2>/dev/null; then
@@ -62,8 +63,12 @@ run_and_close() { # key to press, DPI, client size and value label width there, 
 }
 
 shots=${TARVINO_SCREENSHOT_DIR:-$(dirname "$program")}
-run_and_close shift 96 292x116 97 "$shots/tarvino-wine.png"
-run_and_close q 144 438x174 146
+run_and_close "key shift" 96 292x116 97 "$shots/tarvino-wine.png"
+run_and_close "key q" 144 438x174 146
+# The Menu key, and a key after a right-click on the banner box, whose own
+# menu would take the key.
+run_and_close "key Menu" 96 292x116 97
+run_and_close "mousemove --window WINDOW 140 100 click 3 sleep 0.5 key q" 96 292x116 97
 set_dpi 96
 
 # Runs "$@" (after a name, a wait in seconds and what stderr must name), whose
