@@ -92,8 +92,8 @@ LOGFONTW messageFont(int dpi) {
 HFONT fittedFont(LOGFONTW font, int dpi, std::span<const HWND> labels) {
     RECT client{};
     GetClientRect(labels.front(), &client);
-    const WindowDC label(labels.front());
-    HDC dc = label.get();
+    const WindowDC first(labels.front());
+    HDC dc = first.get();
     // lfHeight is a character height when negative, a cell height when positive.
     const int sign = font.lfHeight < 0 ? -1 : 1;
     const auto widest = [&font, dc, labels, sign](double pixels) {
