@@ -65,11 +65,10 @@ kill "$xsettings"
 # against no desktop named, interleaved.
 [ -x /usr/libexec/xdg-desktop-portal ] || { echo "bench: needs xdg-desktop-portal" >&2; exit 1; }
 plasma_session "$XDG_RUNTIME_DIR/kde"
-sessions=(gnome-x11 kde-x11 kde-full xfce portal)
+sessions=(gnome-x11 kde-x11 xfce portal)
 declare -A made=([gnome-x11]="XDG_CURRENT_DESKTOP=GNOME" [xfce]="XDG_CURRENT_DESKTOP=XFCE"
     [kde-x11]="$PLASMA_SESSION"
     [portal]="XDG_CURRENT_DESKTOP=")
-made[kde-full]="${made[kde-x11]} QT_QPA_PLATFORMTHEME=kde" # Plasma's whole theme, as before
 buses=()
 for name in "${sessions[@]}"; do
     read -r address bus < <(env ${made[$name]} dbus-daemon --session --fork --print-address=1 \
