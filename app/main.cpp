@@ -1,12 +1,14 @@
-#include "desktop_font.h"
 #include "linux_drive_service.h"
 #include "linux_system_info.h"
-#include "product.h"
-#include "raster_only.h"
 #include "startup.h"
+#ifdef TARVINO_SESSION_INTEGRATION
+#include "linux_session.h"
+#endif
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QStringList>
+#include <QVersionNumber>
 #include <cstdio>
 #include <cstdlib>
 #if defined(__SANITIZE_ADDRESS__)
@@ -59,6 +61,21 @@ void fatalToExit(QtMsgType type, const QMessageLogContext&, const QString& messa
     std::_Exit(status);
 }
 
+std::optional<std::string> environment(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+#ifndef TARVINO_SESSION_INTEGRATION
+// Built without the session's integration: Qt's own choices throughout.
+class NoSession : public tarvino::Session {
+public:
+    Compositor compositor() override { return Compositor::unknown; }
+    std::optional<tarvino::FontDescription> publishedFont() override { return std::nullopt; }
+    std::optional<tarvino::FontDescription> gnomeFont() override { return std::nullopt; }
+};
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,28 +84,21 @@ int main(int argc, char** argv) {
                              "WAYLAND_DISPLAY is set)\n");
         return 1;
     }
-    tarvino::qt::chooseRasterOnlyPlatform();
-    const auto desktopFont = tarvino::qt::takeDesktopFont();
-    // The launcher's identity, so that the dock matches the window to it, shows
-    // its icon on Wayland and ends its start-up feedback when the window shows.
-    QGuiApplication::setDesktopFileName(QStringLiteral(TARVINO_DESKTOP_ID));
-    // Qt 6.8's services ask the desktop portal at start which Screenshot
-    // version it has, for colour picking, which this window has no use for.
-    // Where the portal is not running yet, that starts it, beside the window's
-    // own start. The user's own choice stays.
-    if (!qEnvironmentVariableIsSet("QT_NO_XDG_DESKTOP_PORTAL"))
-        qputenv("QT_NO_XDG_DESKTOP_PORTAL", "1");
-    // Where Qt's GTK theme loads GTK, GTK's own accessibility bridge would
-    // register the process on the accessibility bus as a second application
-    // of the same name, with no window, which a screen reader lists first;
-    // and the start would wait on its calls there. Qt's bridge serves the window.
-    if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
+#ifdef TARVINO_SESSION_INTEGRATION
+    tarvino::session::LinuxSession session;
+#else
+    NoSession session;
+#endif
+    const QVersionNumber qt = QLibraryInfo::version();
+    const tarvino::StartupPlan plan =
+        tarvino::planStartup(environment, {qt.majorVersion(), qt.minorVersion()}, session);
+    tarvino::applyBeforeApplication(plan);
     const QtMessageHandler previous = qInstallMessageHandler(fatalToExit);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     for (const QString& message : startupMessages)
         qWarning("%s", qPrintable(message));
-    if (desktopFont) tarvino::qt::useDesktopFont(*desktopFont);
+    tarvino::applyAfterApplication(plan);
 
     int status = 0;
     {

@@ -58,11 +58,14 @@ ticker/ticker.cpp|s/start == std::numeric_limits<std::int16_t>::max()/false/|^Ti
 ticker/ticker.cpp|s/\& 0xC0) != 0x80/\& 0xC0) != 0x40/|^Ticker\.
 platform/qt/frame_extents.cpp|s/if (mapping \&\& \*frame == expected_) return;//|^end_to_end$
 platform/qt/frame_extents.cpp|s/logical(v\[0\]), logical(v\[2\]), logical(v\[1\])/logical(v[0]), logical(v[1]), logical(v[2])/|^end_to_end$
-platform/qt/desktop_font.cpp|s/if (a != '-') return false;/return false;/|^DesktopFont\.
-platform/qt/desktop_font.cpp|s/{"Book", 380}/{"Book", 400}/|^DesktopFont\.
-platform/qt/desktop_font.cpp|s/s.front() == '-' /s.front() == '~' /|^DesktopFont\.
-platform/qt/desktop_font.cpp|s/if (!name \&\& desktopNamed({"GNOME"}))/if (false)/|^end_to_end$
-app/main.cpp|s/qputenv("NO_AT_BRIDGE", "1");/(void)0;/|^screen_reader_bus$
+app/startup_plan.cpp|s/{"NO_AT_BRIDGE", "1"}/{"NO_AT_BRIDGE2", "1"}/|^screen_reader_bus$
+app/startup_plan.cpp|s/if (!plan.font \&\& desktopNamed(desktops, "GNOME"))/if (false)/|^StartupPlan\.
+app/startup_plan.cpp|s/desktopNamed(desktops, "KDE"))/false)/|^StartupPlan\.
+app/startup_plan.cpp|s/plan.platform = ownTitleBar ? "wayland;xcb" : "xcb;wayland";/plan.platform = "wayland;xcb";/|^StartupPlan\.
+app/startup_plan.cpp|s/ set("QT_STYLE_OVERRIDE")/ false/|^StartupPlan\.
+app/startup_plan.cpp|s/ platform.starts_with("xcb;")/ false/|^StartupPlan\.
+platform/session/pango_font.cpp|s/size(read.get()) \/ 1024.0/size(read.get()) \/ 1000.0/|^PangoFont\.
+platform/session/pango_font.cpp|s/if (!one.empty()) font.families/font.families/|^PangoFont\.
 platform/qt/qt_form.cpp|s/Qt::NoContextMenu/Qt::DefaultContextMenu/|^end_to_end$
 EOF
 )

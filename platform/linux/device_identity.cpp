@@ -1,9 +1,9 @@
 #include "device_identity.h"
 
+#include "c_handle.h"
+
 #include <blkid.h>
-#include <cstdlib>
 #include <libudev.h>
-#include <memory>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -12,27 +12,14 @@ namespace tarvino::linux_drives {
 
 namespace {
 
-struct UdevDeleter {
-    void operator()(udev* u) const { udev_unref(u); }
-};
-struct UdevDeviceDeleter {
-    void operator()(udev_device* d) const { udev_device_unref(d); }
-};
-struct ProbeDeleter {
-    void operator()(blkid_struct_probe* p) const { blkid_free_probe(p); }
-};
-struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
-
 dev_t devno(DeviceNumber device) {
     return makedev(device.major, device.minor);
 }
 
 std::optional<std::string> fromUdev(DeviceNumber device, const std::string& name) {
-    std::unique_ptr<udev, UdevDeleter> context(udev_new());
+    CHandle<udev, udev_unref> context(udev_new());
     if (!context) return std::nullopt;
-    std::unique_ptr<udev_device, UdevDeviceDeleter> dev(
+    CHandle<udev_device, udev_device_unref> dev(
         udev_device_new_from_devnum(context.get(), 'b', devno(device)));
     if (!dev) return std::nullopt;
     const char* value = udev_device_get_property_value(dev.get(), ("ID_FS_" + name).c_str());
@@ -41,9 +28,9 @@ std::optional<std::string> fromUdev(DeviceNumber device, const std::string& name
 }
 
 std::optional<std::string> fromBlkid(DeviceNumber device, const std::string& name) {
-    const std::unique_ptr<char, FreeDeleter> node(blkid_devno_to_devname(devno(device)));
+    const CMemory<char> node(blkid_devno_to_devname(devno(device)));
     if (!node) return std::nullopt;
-    std::unique_ptr<blkid_struct_probe, ProbeDeleter> probe(
+    CHandle<blkid_struct_probe, blkid_free_probe> probe(
         blkid_new_probe_from_filename(node.get()));
     if (!probe) return std::nullopt;
     blkid_probe_enable_superblocks(probe.get(), 1);

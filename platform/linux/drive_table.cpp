@@ -1,5 +1,7 @@
 #include "drive_table.h"
 
+#include "c_handle.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,13 +18,6 @@
 namespace tarvino::linux_drives {
 
 namespace {
-
-struct TableDeleter {
-    void operator()(libmnt_table* t) const { mnt_unref_table(t); }
-};
-struct IterDeleter {
-    void operator()(libmnt_iter* i) const { mnt_free_iter(i); }
-};
 
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -151,7 +146,7 @@ fileSystemName(const DriveEntry& entry,
 }
 
 DriveTable letterDrives(libmnt_table& table, const UnlistedRoot& unlistedRoot) {
-    std::unique_ptr<libmnt_iter, IterDeleter> iter(mnt_new_iter(MNT_ITER_FORWARD));
+    CHandle<libmnt_iter, mnt_free_iter> iter(mnt_new_iter(MNT_ITER_FORWARD));
     if (!iter) throw std::runtime_error("cannot iterate the mount table");
 
     std::vector<DriveEntry> candidates;
@@ -188,7 +183,7 @@ DriveTable letterDrives(libmnt_table& table, const UnlistedRoot& unlistedRoot) {
 }
 
 DriveTable readDriveTable(const std::string& path, const UnlistedRoot& unlistedRoot) {
-    std::unique_ptr<libmnt_table, TableDeleter> table(mnt_new_table());
+    CHandle<libmnt_table, mnt_unref_table> table(mnt_new_table());
     if (!table) throw std::runtime_error("cannot create a mount table");
     const int rc = mnt_table_parse_file(table.get(), path.c_str());
     if (rc != 0) {

@@ -1,6 +1,6 @@
 #include "frame_extents.h"
 
-#include "xcb_reply.h"
+#include "c_handle.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -27,7 +27,7 @@ xcb_intern_atom_cookie_t askAtom(xcb_connection_t* c, const char* name) {
 }
 
 xcb_atom_t atom(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
-    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
+    const CMemory<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -38,7 +38,7 @@ xcb_get_property_cookie_t askProperty(xcb_connection_t* c, xcb_window_t window, 
 
 // The 32-bit values of a property asked for, or none.
 std::vector<std::uint32_t> property(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
-    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+    const CMemory<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
     if (!reply || reply->format != 32) return {};
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace tarvino::qt {
+namespace tarvino::session {
 
 // A library opened at run time, only on the path that needs it, so that
 // other starts never map it; closed with the object.
@@ -24,4 +24,4 @@ private:
     void* lib_;
 };
 
-} // namespace tarvino::qt
+} // namespace tarvino::session

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace tarvino::qt {
+namespace tarvino::session {
 
 std::optional<std::string> gnomeSettingsString(const char* schemaId, const char* key) {
     // GIO's C interface, as far as it is used here; its objects stay opaque.
@@ -37,4 +37,4 @@ std::optional<std::string> gnomeSettingsString(const char* schemaId, const char*
     return std::string(value.get());
 }
 
-} // namespace tarvino::qt
+} // namespace tarvino::session
