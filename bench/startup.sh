@@ -4,8 +4,9 @@
 # A B, B A, ... (20 pairs by default, each pair's order the other way round
 # from the last), then two 20 s ticking runs of each, then
 # the program under GNOME against the same with GTK's theme; under each
-# desktop's session against none (GNOME, KDE Plasma and Xfce on X11, a
-# session with the desktop portal, and Plasma on Wayland); the program after
+# desktop's session, the program against the bare window there (GNOME, KDE
+# Plasma and Xfce on X11, a session with the desktop portal, and Plasma on
+# Wayland), and both with no desktop named; the program after
 # a window manager died against none at all; then
 # start-up again as native Wayland clients of a private headless weston;
 # last, under GNOME's Wayland session (bench/gnome_wayland.sh).
@@ -28,12 +29,15 @@ bare=$build/bench/bare_window
 results=$XDG_RUNTIME_DIR/results
 
 . "$root/bench/sessions.sh"
-# One run of the program or of the bare window: WHO SECONDS_OF_TICKING.
+# One run of the program or of the bare window: WHO SECONDS_OF_TICKING
+# [VARIABLE=VALUE...], the session's environment.
 run() {
-    if [ "$1" = bare ]; then
-        echo "bare $("$probe" " Bare window" "$2" "$bare")"
+    local who=$1 seconds=$2
+    shift 2
+    if [ "$who" = bare ]; then
+        echo "bare $(env "$@" "$probe" " Bare window" "$seconds" "$bare")"
     else
-        echo "tarvino $("$probe" " Tarvino 1.1" "$2" "$real")"
+        echo "tarvino $(env "$@" "$probe" " Tarvino 1.1" "$seconds" "$real")"
     fi
 }
 for i in $(seq "$pairs"); do
@@ -61,8 +65,9 @@ kill "$xsettings"
 
 # Each desktop's session as it makes one: its name, its settings (the font
 # over XSETTINGS, Plasma's kdeglobals), and a session bus on which
-# xdg-desktop-portal runs with the backend it picks for that desktop. Each
-# against no desktop named, interleaved.
+# xdg-desktop-portal runs with the backend it picks for that desktop. In each,
+# the program against the bare window, which gets the desktop's integration
+# as any Qt program does; and the same with no desktop named. Interleaved.
 [ -x /usr/libexec/xdg-desktop-portal ] || { echo "bench: needs xdg-desktop-portal" >&2; exit 1; }
 plasma_session "$XDG_RUNTIME_DIR/kde"
 sessions=(gnome-x11 kde-x11 xfce portal)
@@ -84,7 +89,9 @@ sleep 1
 made[none]=""
 for i in $(seq "$pairs"); do
     for name in $(in_turn "$i" none "${sessions[@]}"); do
-        echo "$name $(env ${made[$name]} "$probe" " Tarvino 1.1" 0 "$real")" >>"$results.sessions"
+        # shellcheck disable=SC2086
+        for who in $(in_turn "$i" tarvino bare); do echo "$name-$(run "$who" 0 ${made[$name]})"; done \
+            >>"$results.sessions"
     done
 done
 kill "$xsettings"
@@ -105,10 +112,10 @@ weston_pid=$!
 trap 'kill "$weston_pid" "$XVFB_PID" 2>/dev/null' EXIT
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/tarvino-bench" ] && break; sleep 0.1; done
 for i in $(seq "$pairs"); do
-    for who in $(in_turn "$i" tarvino bare kde); do
+    for who in $(in_turn "$i" tarvino bare kde kde-bare); do
         title=" Tarvino 1.1" program=$real session=
-        [ "$who" = bare ] && title=" Bare window" program=$bare
-        [ "$who" = kde ] && session=${made[kde-x11]}
+        [ "${who#kde-}" = bare ] && title=" Bare window" program=$bare
+        [ "${who%-bare}" = kde ] && session=${made[kde-x11]}
         echo "$who $(env -u DISPLAY $session WAYLAND_DISPLAY=tarvino-bench QT_QPA_PLATFORM=wayland \
             "$probe" "$title" 0 "$program")" >>"$results.wayland"
     done
@@ -138,15 +145,19 @@ report "first frame (ms)" first_frame_ms "$results.wm" stale none
 echo "GNOME's font published, the program against Qt's GTK theme named, medians of $pairs runs each:"
 report "first frame (ms)" first_frame_ms "$results.desktop" gnome gtk
 report "peak RSS (KiB)" peak_rss_kib "$results.desktop" gnome gtk
-echo "Each desktop's session against none named, X11, medians of $pairs interleaved runs each:"
-for name in "${sessions[@]}"; do
-    report "$name first frame" first_frame_ms "$results.sessions" "$name" none
-    report "$name peak RSS" peak_rss_kib "$results.sessions" "$name" none
+echo "Each desktop's session, X11, medians of $pairs interleaved runs each:"
+for name in none "${sessions[@]}"; do
+    a=$(field "$name-tarvino" first_frame_ms "$results.sessions")
+    b=$(field "$name-bare" first_frame_ms "$results.sessions")
+    echo "$name: program $a ms, bare window with the desktop's integration $b ms, ratio" \
+        "$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.3f", a / b}')"
 done
 echo "Wayland (weston, headless), medians of $pairs interleaved runs each:"
 report "first frame (ms)" first_frame_ms "$results.wayland"
 report "peak RSS (KiB)" peak_rss_kib "$results.wayland"
-report "kde first frame" first_frame_ms "$results.wayland" kde tarvino
-report "kde peak RSS" peak_rss_kib "$results.wayland" kde tarvino
+a=$(field kde first_frame_ms "$results.wayland")
+b=$(field kde-bare first_frame_ms "$results.wayland")
+echo "kde-wayland: program $a ms, bare window with the desktop's integration $b ms, ratio" \
+    "$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.3f", a / b}')"
 rm -rf "$XDG_RUNTIME_DIR"
 bash "$root/bench/gnome_wayland.sh" "$build" "$pairs"

@@ -19,7 +19,7 @@ platform/linux/linux_drive_service.cpp|s/info.f_fsid.__val\[0\]/info.f_fsid.__va
 platform/linux/drive_table.cpp|s/entry.fstype == "fuseblk"/entry.fstype == "fuseblk2"/|^Volumes\.
 platform/linux/drive_table.cpp|s/entry.fstype.size() > 5) return entry.fstype.substr(5)/entry.fstype.size() > 5) return entry.fstype/|^Volumes\.
 platform/linux/drive_table.cpp|s/{"cifs", "smbfs",/{"cifs2", "smbfs",/|^DriveType\.
-platform/linux/drive_table.cpp|s/startsWith(fstype, "nfs")/startsWith(fstype, "nfs4")/|^DriveType\.
+platform/linux/drive_table.cpp|s/fstype.starts_with("nfs")/fstype.starts_with("nfs4")/|^DriveType\.
 platform/linux/drive_table.cpp|s/{"fuse-overlayfs", "mergerfs",/{"fuse-overlayfs", "mergerfs2",/|^DriveType\.
 platform/linux/drive_table.cpp|s/    return namesAHost(source);/    return namesAHost(source) \&\& false;/|^DriveType\.
 platform/linux/drive_table.cpp|s/colon > 0 \&\&/colon > 1 \&\&/|^DriveType\.
@@ -32,8 +32,8 @@ platform/linux/drive_table.cpp|s/mnt_optstr_get_option(options, "upperdir"/mnt_o
 platform/linux/drive_table.cpp|s/return flag == "1";/return flag != "0";/|^DriveType\.
 platform/linux/drive_table.cpp|s/if (flag.empty()) flag = /if (false) flag = /|^DriveType\.
 platform/linux/drive_table.cpp|s/all = all \&\& onRemovableDisks/all = onRemovableDisks/|^DriveType\.
-platform/linux/drive_table.cpp|s/startsWith(e.source, "\/dev\/sr")) return 4;/startsWith(e.source, "\/dev\/sr")) return 2;/|^DriveType\.
-platform/linux/drive_table.cpp|s/startsWith(e.source, "\/dev\/zram")/false/|^DriveType\.
+platform/linux/drive_table.cpp|s/e.source.starts_with("\/dev\/sr")) return 4;/e.source.starts_with("\/dev\/sr")) return 2;/|^DriveType\.
+platform/linux/drive_table.cpp|s/e.source.starts_with("\/dev\/zram")/false/|^DriveType\.
 platform/linux/drive_table.cpp|s/fs == "overlay" /fs == "overlay2" /|^DriveType\.
 platform/linux/device_identity.cpp|s/{0x58465342, "xfs"}/{0x58465343, "xfs"}/|^Volumes\.
 platform/linux/device_identity.cpp|s/{0x2FC12FC1, "zfs"}/{0x2FC12FC1, "zfs2"}/|^Volumes\.

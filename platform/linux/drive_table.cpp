@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <libmount.h>
 #include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -19,30 +20,26 @@ namespace tarvino::linux_drives {
 
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 std::string text(const char* s) {
     return s ? std::string(s) : std::string();
 }
 
 bool isBlockDeviceSource(std::string_view source) {
-    if (!startsWith(source, "/dev/")) return false;
-    return !startsWith(source, "/dev/loop") && !startsWith(source, "/dev/ram") &&
-           !startsWith(source, "/dev/fd");
+    if (!source.starts_with("/dev/")) return false;
+    return !source.starts_with("/dev/loop") && !source.starts_with("/dev/ram") &&
+           !source.starts_with("/dev/fd");
 }
 
 // A source that names a host: [user@]host:path, //host/share or scheme://...
 bool namesAHost(std::string_view source) {
-    if (startsWith(source, "//")) return source.size() > 2;
+    if (source.starts_with("//")) return source.size() > 2;
     const auto colon = source.find(':');
     return colon != std::string_view::npos && colon > 0 &&
            source.substr(0, colon).find('/') == std::string_view::npos;
 }
 
 bool isFuse(std::string_view fstype) {
-    return fstype == "fuse" || startsWith(fstype, "fuse.");
+    return fstype == "fuse" || fstype.starts_with("fuse.");
 }
 
 bool isHiddenTarget(std::string_view target) {
@@ -99,15 +96,13 @@ std::string readFirstLine(const std::string& path) {
 // its own, its disk one level up has.
 bool onRemovableDisks(const std::string& dir, int depth = 0) {
     bool any = false, all = true;
-    if (depth < 8)
-        if (DIR* slaves = opendir((dir + "/slaves").c_str())) {
-            while (const dirent* entry = readdir(slaves)) {
-                if (entry->d_name[0] == '.') continue;
-                any = true;
-                all = all && onRemovableDisks(dir + "/slaves/" + entry->d_name, depth + 1);
-            }
-            closedir(slaves);
+    if (depth < 8) {
+        std::error_code none; // no such directory: not a mapped device
+        for (const auto& slave : std::filesystem::directory_iterator(dir + "/slaves", none)) {
+            any = true;
+            all = all && onRemovableDisks(slave.path().string(), depth + 1);
         }
+    }
     if (any) return all;
     std::string flag = readFirstLine(dir + "/removable");
     if (flag.empty()) flag = readFirstLine(dir + "/../removable");
@@ -120,7 +115,7 @@ bool isNetworkFileSystem(std::string_view fstype, std::string_view source) {
     static constexpr std::string_view kernel[] = {"cifs", "smbfs",  "9p",    "ceph", "glusterfs",
                                                   "afs",  "lustre", "davfs", "coda", "ncpfs"};
     if (std::find(std::begin(kernel), std::end(kernel), fstype) != std::end(kernel)) return true;
-    if (startsWith(fstype, "nfs") || startsWith(fstype, "smb")) return true;
+    if (fstype.starts_with("nfs") || fstype.starts_with("smb")) return true;
     if (!isFuse(fstype)) return false;
     // FUSE: by what the helper is, else by a source that names a host.
     static constexpr std::string_view remote[] = {
@@ -141,7 +136,7 @@ fileSystemName(const DriveEntry& entry,
     // The kernel names every FUSE block file system "fuseblk"; the device knows the real one.
     if (entry.fstype == "fuseblk")
         if (auto type = deviceType(entry)) return *type;
-    if (startsWith(entry.fstype, "fuse.") && entry.fstype.size() > 5) return entry.fstype.substr(5);
+    if (entry.fstype.starts_with("fuse.") && entry.fstype.size() > 5) return entry.fstype.substr(5);
     return entry.fstype;
 }
 
@@ -188,7 +183,7 @@ DriveTable readDriveTable(const std::string& path, const UnlistedRoot& unlistedR
     const int rc = mnt_table_parse_file(table.get(), path.c_str());
     if (rc != 0) {
         const int err = rc < 0 ? -rc : EINVAL;
-        throw std::runtime_error("cannot read the mount table " + path + ": " + std::strerror(err));
+        throw std::system_error(err, std::generic_category(), "cannot read the mount table " + path);
     }
     return letterDrives(*table, unlistedRoot);
 }
@@ -197,8 +192,8 @@ std::int32_t classifyDrive(const DriveEntry& e, std::optional<DeviceNumber> devi
                            const std::string& sysRoot) {
     const std::string_view fs = e.fstype;
     if (isNetworkFileSystem(fs, e.source)) return 3;
-    if (fs == "iso9660" || fs == "udf" || startsWith(e.source, "/dev/sr")) return 4;
-    if (fs == "tmpfs" || fs == "ramfs" || startsWith(e.source, "/dev/zram")) return 5;
+    if (fs == "iso9660" || fs == "udf" || e.source.starts_with("/dev/sr")) return 4;
+    if (fs == "tmpfs" || fs == "ramfs" || e.source.starts_with("/dev/zram")) return 5;
     if (device)
         return onRemovableDisks(sysRoot + "/dev/block/" + std::to_string(device->major) + ":" +
                                 std::to_string(device->minor))

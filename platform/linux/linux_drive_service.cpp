@@ -6,30 +6,28 @@
 #include "volume_serial.h"
 
 #include <cerrno>
-#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#include <vector>
 
 namespace tarvino::linux_drives {
 
 namespace {
 
-std::runtime_error failure(const std::string& what, int err) {
-    return std::runtime_error(what + ": " + std::strerror(err));
+std::system_error failure(const std::string& what, int err) {
+    return std::system_error(err, std::generic_category(), what);
 }
 
 // Nothing when it cannot be read: deleted, or a directory above it not searchable.
 std::optional<std::string> currentDirectory() {
-    std::vector<char> buffer(4096);
-    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) return std::nullopt;
-        buffer.resize(buffer.size() * 2);
-    }
-    return std::string(buffer.data());
+    std::error_code error;
+    auto path = std::filesystem::current_path(error);
+    if (error) return std::nullopt;
+    return std::move(path).string();
 }
 
 class LinuxDrive : public Drive {

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 #include <sys/utsname.h>
 
@@ -49,7 +49,7 @@ double LinuxSystemInfo::property(int dispatchId) {
     utsname names{};
     if (uname(&names) != 0) {
         const int err = errno; // before the message is built, which may allocate
-        throw std::runtime_error(std::string("SysInfo: uname failed: ") + std::strerror(err));
+        throw std::system_error(err, std::generic_category(), "SysInfo: uname failed");
     }
     return propertyOf(names.release, dispatchId);
 }
