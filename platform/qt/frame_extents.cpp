@@ -5,16 +5,15 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -58,10 +57,13 @@ std::optional<QMargins> frameExtents(QWidget& widget, xcb_connection_t* c, xcb_a
 
 } // namespace
 
-ExpectedFrame expectedFrame(QWidget& widget) {
+CentredShow::CentredShow(QWidget& window, QPoint centre) : window_(window), centre_(centre) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return {};
+    if (!c) {
+        showWith({});
+        return;
+    }
     // The display's one screen: RandR and Xinerama show many monitors as one.
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // All asked at once: one round trip to the server.
@@ -72,8 +74,9 @@ ExpectedFrame expectedFrame(QWidget& widget) {
     const xcb_atom_t check = atom(c, checkCookie);
     const xcb_atom_t supportedAtom = atom(c, supportedCookie);
     const xcb_atom_t request = atom(c, requestCookie);
-    const xcb_atom_t extents = atom(c, extentsCookie);
-    const ExpectedFrame none{{}, extents};
+    extentsAtom_ = atom(c, extentsCookie);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    filtering_ = true;
 
     // Only a manager that is running and says it answers is asked: a manager
     // that died, or gave way to one without these hints, leaves its
@@ -84,82 +87,80 @@ ExpectedFrame expectedFrame(QWidget& widget) {
     const auto manager = property(c, managerCookie);
     const auto supported = property(c, supportedListCookie);
     if (manager.size() != 1 ||
-        property(c, askProperty(c, manager[0], check, XCB_ATOM_WINDOW)) != manager)
-        return none;
-    if (std::find(supported.begin(), supported.end(), request) == supported.end()) return none;
+        property(c, askProperty(c, manager[0], check, XCB_ATOM_WINDOW)) != manager ||
+        std::find(supported.begin(), supported.end(), request) == supported.end()) {
+        showWith({});
+        return;
+    }
 
-    const auto window = static_cast<xcb_window_t>(widget.winId());
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = window;
+    message.window = static_cast<xcb_window_t>(window_.winId());
     message.type = request;
     xcb_send_event(c, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
-    // A running manager sets the property within a few milliseconds. The
-    // wait is bounded in time, not in tries: each try is a round trip, which
-    // over a remote connection can take longer than the wait itself.
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 50ms;
-    for (;;) {
-        if (const auto frame = frameExtents(widget, c, extents)) return {*frame, extents};
-        if (std::chrono::steady_clock::now() >= deadline) return none;
-        std::this_thread::sleep_for(2ms);
-    }
+    // A running manager answers within a few milliseconds, through the event
+    // loop; one that does not is not waited for longer.
+    QTimer::singleShot(50, &window_, [this] { showWith({}); });
 }
 
-CentreOnceFramed::CentreOnceFramed(QWidget& window, ExpectedFrame expected, QPoint centre)
-    : window_(window), expected_(expected.margins), centre_(centre),
-      extentsAtom_(expected.extentsAtom) {
-    if (extentsAtom_ != 0) QCoreApplication::instance()->installNativeEventFilter(this);
+CentredShow::~CentredShow() {
+    if (filtering_) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-CentreOnceFramed::~CentreOnceFramed() {
-    if (extentsAtom_ != 0) QCoreApplication::instance()->removeNativeEventFilter(this);
+void CentredShow::showWith(QMargins frame) {
+    if (shown_) return;
+    shown_ = true;
+    expected_ = frame;
+    // The client area's place inside the frame, where the manager will put it.
+    QRect outer = QRect(QPoint(), window_.size()).marginsAdded(frame);
+    outer.moveCenter(centre_);
+    window_.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window_.size()));
+    window_.show();
 }
 
-bool CentreOnceFramed::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+bool CentredShow::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
     if (done_ || type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const auto kind = event->response_type & 0x7F;
     bool mapping = false;
     if (kind == XCB_MAP_NOTIFY) {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-        if (map->window != window_.winId()) return false;
+        if (!shown_ || map->window != window_.winId()) return false;
         mapped_ = mapping = true;
     } else if (kind == XCB_PROPERTY_NOTIFY) {
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (change->atom != extentsAtom_ || change->window != window_.winId()) return false;
-        // Before the map, a change is the manager's answer to the request,
-        // the estimate itself: the frame in place is read at the map.
-        if (!mapped_) return false;
     } else {
         return false;
     }
-    // Read and moved after this event is handled, not inside Qt's own dispatch.
-    QMetaObject::invokeMethod(
-        &window_,
-        [this, mapping] {
-            const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-            const auto frame = frameExtents(window_, x11->connection(), extentsAtom_);
-            // Mutter 48 names an empty frame first, and the one it draws later.
-            if (done_ || !frame || frame->isNull()) return;
-            // At the map, the estimate may still stand for a frame drawn later.
-            if (mapping && *frame == expected_) return;
-            done_ = true;
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-            if (*frame == expected_) return;
-            QRect outer = QRect(QPoint(), window_.size()).marginsAdded(*frame);
-            outer.moveCenter(centre_);
-            // The client area's place, as showCentred gives it: move() would
-            // place the frame there (NorthWest gravity rather than Static).
-            window_.setGeometry(
-                QRect(outer.topLeft() + QPoint(frame->left(), frame->top()), window_.size()));
-        },
-        Qt::QueuedConnection);
+    // Read, and shown or moved, after this event is handled, not inside Qt's
+    // own dispatch.
+    QMetaObject::invokeMethod(&window_, [this, mapping] { frameNamed(mapping); },
+                              Qt::QueuedConnection);
     return false;
+}
+
+void CentredShow::frameNamed(bool mapping) {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const auto frame = frameExtents(window_, x11->connection(), extentsAtom_);
+    // Before the map, a frame named is the manager's answer to the request.
+    if (!shown_) return showWith(frame.value_or(QMargins()));
+    // Mutter 48 names an empty frame first, and the one it draws later.
+    if (done_ || !mapped_ || !frame || frame->isNull()) return;
+    // At the map, the estimate may still stand for a frame drawn later.
+    if (mapping && *frame == expected_) return;
+    done_ = true;
+    if (*frame == expected_) return;
+    QRect outer = QRect(QPoint(), window_.size()).marginsAdded(*frame);
+    outer.moveCenter(centre_);
+    // The client area's place, as when shown: move() would place the frame
+    // there (NorthWest gravity rather than Static).
+    window_.setGeometry(
+        QRect(outer.topLeft() + QPoint(frame->left(), frame->top()), window_.size()));
 }
 
 } // namespace tarvino::qt

@@ -165,18 +165,8 @@ void QtForm::showCentred() {
     const QScreen* screen =
         QGuiApplication::screens().size() > 1 ? QGuiApplication::screenAt(QCursor::pos()) : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        // The frame is centred; the client area is placed inside it, where
-        // the window manager will put the frame around it.
-        const ExpectedFrame expected = expectedFrame(*this);
-        const QMargins margins = expected.margins;
-        QRect frame = QRect(QPoint(), size()).marginsAdded(margins);
-        frame.moveCenter(screen->availableGeometry().center());
-        setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), size()));
-        centring_ = std::make_unique<CentreOnceFramed>(*this, expected,
-                                                       screen->availableGeometry().center());
-    }
-    show();
+    if (!screen) return show();
+    centring_ = std::make_unique<CentredShow>(*this, screen->availableGeometry().center());
 }
 
 } // namespace tarvino::qt

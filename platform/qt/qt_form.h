@@ -12,7 +12,7 @@ class QTimer;
 
 namespace tarvino::qt {
 
-class CentreOnceFramed;
+class CentredShow;
 
 // The information window's widgets: two fixed labels, five value labels and
 // the banner text box, laid out on a fixed black client area of 292x116.
@@ -24,7 +24,8 @@ public:
     void setText(Control control, std::string_view text) override;
     void unload() override;
 
-    // Shows the window centred on the screen it will appear on.
+    // Shows the window, its frame centred on the screen it will appear on;
+    // where a window manager is asked for that frame, once it has answered.
     void showCentred();
 
     // Timer1: 200 ms, running from the window's creation. Its ticks arrive
@@ -40,7 +41,7 @@ private:
     std::array<QLabel*, 5> values_{};
     QLineEdit* status_ = nullptr;
     QTimer* timer1_ = nullptr;
-    std::unique_ptr<CentreOnceFramed> centring_;
+    std::unique_ptr<CentredShow> centring_;
 };
 
 } // namespace tarvino::qt

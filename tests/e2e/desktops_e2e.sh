@@ -308,7 +308,7 @@ try_desktop() {
     # The manager frames, places and may move what it has just mapped, and
     # the program may move it once framed: measured until centred, or until
     # it stays where it is.
-    local last= fx fy fw fh cw ch ax ay aw ah placement platform identity dx dy
+    local last= fx fy fw fh cw ch ax ay aw ah placement platform identity dx dy first=
     local next=()
     for _ in $(seq 40); do
         # A measurement that comes back empty (the window in between two
@@ -319,6 +319,8 @@ try_desktop() {
         ax=${m[6]} ay=${m[7]} aw=${m[8]} ah=${m[9]} placement=${m[10]} platform=${m[11]}
         identity=${m[12]:-none}
         dx=$((2 * fx + fw - 2 * ax - aw)) dy=$((2 * fy + fh - 2 * ay - ah))
+        # Where it first shows framed: a window that jumps after that is seen to.
+        [ -z "$first" ] && [ $((fh - ch)) -gt 0 ] && first="$fx $fy"
         [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] && [ $((fh - ch)) -gt 0 ] && break
         [ -n "${NOT_CENTRABLE:-}" ] && [ "${m[*]}" = "$last" ] && break
         last="${m[*]}"
@@ -336,6 +338,12 @@ try_desktop() {
     [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || centred=no
     if [ "$centred" = no ] && [ -z "${NOT_CENTRABLE:-}" ]; then
         ok=false; notes+=("not centred")
+    fi
+    local jumped=0
+    [ -n "$first" ] && jumped=$(awk -v f="$first" -v x="$fx" -v y="$fy" \
+        'BEGIN {split(f, p, " "); d = p[1] - x; e = p[2] - y; print (d < 0 ? -d : d) + (e < 0 ? -e : e)}')
+    if [ "$jumped" -gt 2 ] && [ -z "${NOT_CENTRABLE:-}" ]; then
+        ok=false; notes+=("framed first at ${first/ /,}, then moved")
     fi
     local placed="centred by the program"
     [ "$platform" = wayland ] && placed="centred by the compositor"
@@ -394,7 +402,7 @@ try_desktop() {
     local ended="a key ends it with status $status"
     [ "$key" = kwin ] && ended="no key can be sent (no virtual keyboard); KWin's close ends it with status $status"
     $outlived && ended="no key ended it; a signal did, with status $status"
-    local line="$name: $platform, found in $appeared ms, client ${cw}x${ch} $placement, frame ${fw}x${fh} at $fx,$fy in ${aw}x${ah}+$ax+$ay, $placed, $id_kind $identity, off centre by $(awk -v x="$dx" -v y="$dy" 'BEGIN {printf "%.1f/%.1f", x / 2, y / 2}') px, lines $(grep -c '^ok' "$work/atspi.log") ok, $ended"
+    local line="$name: $platform, found in $appeared ms, client ${cw}x${ch} $placement, frame ${fw}x${fh} at $fx,$fy in ${aw}x${ah}+$ax+$ay (first framed at ${first/ /,}), $placed, $id_kind $identity, off centre by $(awk -v x="$dx" -v y="$dy" 'BEGIN {printf "%.1f/%.1f", x / 2, y / 2}') px, lines $(grep -c '^ok' "$work/atspi.log") ok, $ended"
     local why
     why=$(printf '%s; ' "${notes[@]}")
     if $ok; then echo "ok - $line"; else echo "not ok - $line (${why%; })"; grep '^not ok' "$work/atspi.log" | sed 's/^/  /'; failures=$((failures + 1)); fi

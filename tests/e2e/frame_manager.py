@@ -1,7 +1,8 @@
 """A window manager that answers _NET_REQUEST_FRAME_EXTENTS with one frame and
 then names another as the frame it drew, as a manager does whose estimate is
 not its frame: at the map, or a while after it. It does not reparent, and
-grants every configure request as asked. It prints "managing" once it is.
+grants every configure request as asked. It prints "managing" once it is,
+and where each window is as it maps it ("mapped at X Y").
 
 Usage: frame_manager.py ESTIMATE DRAWN before-map|after-map
        (ESTIMATE, DRAWN: left,right,top,bottom)
@@ -38,6 +39,8 @@ while True:
         event.window.configure(**{name: getattr(event, name) for bit, name in FIELDS
                                   if event.value_mask & bit})
     elif event.type == X.MapRequest:
+        at = event.window.get_geometry()
+        print("mapped at", at.x, at.y, flush=True)
         if before_map:
             event.window.change_property(extents, Xatom.CARDINAL, 32, drawn)
         event.window.map()

@@ -286,9 +286,11 @@ else
 fi
 
 # Managers whose estimate is not the frame they draw, naming the one drawn as
-# they map the window or a while after: the window is moved once, to centre it.
-for when in before-map after-map; do
-    "${TARVINO_PYTHON:-python3}" "$here/frame_manager.py" 2,2,10,2 6,6,30,6 "$when" \
+# they map the window or a while after: the window is moved once, to centre
+# it. One whose estimate is the frame it draws: the window maps where it stays.
+for row in "before-map 2,2,10,2" "after-map 2,2,10,2" "before-map 6,6,30,6"; do
+    read -r when estimate <<<"$row"
+    "${TARVINO_PYTHON:-python3}" "$here/frame_manager.py" "$estimate" 6,6,30,6 "$when" \
         >"$XDG_RUNTIME_DIR/manager.log" 2>&1 &
     wm=$!
     for _ in $(seq 100); do grep -q managing "$XDG_RUNTIME_DIR/manager.log" && break; sleep 0.1; done
@@ -301,8 +303,16 @@ for when in before-map after-map; do
             [ "$top" = 30 ] && centred "$dx" "$dy" && break
             sleep 0.1
         done
-        check "a frame drawn other than estimated, named $when, is centred (off by $dx/2, $dy/2 px; top $top px)" \
+        check "a frame estimated as $estimate, named $when, is centred (off by $dx/2, $dy/2 px; top $top px)" \
             test "$top" = 30 -a "${dx#-}" -le 2 -a "${dy#-}" -le 2
+        if [ "$estimate" = 6,6,30,6 ]; then
+            read -r _ _ mx my < <(grep -m1 '^mapped at' "$XDG_RUNTIME_DIR/manager.log")
+            geometry=$(xwininfo -id "$id")
+            x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+            y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+            check "estimated right, it maps where it stays (mapped at $mx,$my; now at $x,$y)" \
+                test $((mx - x)) -ge -2 -a $((mx - x)) -le 2 -a $((my - y)) -ge -2 -a $((my - y)) -le 2
+        fi
         xdotool windowfocus --sync "$id" 2>/dev/null; xdotool key q
     else
         check "under a manager that names the frame drawn $when, the window appears" false
