@@ -28,11 +28,12 @@ namespace tarvino {
 // |           |                             |   places Wayland windows itself: X first        |
 // |           |                             | - no answer (a WAYLAND_DISPLAY left behind): X  |
 // | font      | X11; no theme or style      | the font the session publishes (XSETTINGS'      |
-// |           | named by the user; not KDE, | Gtk/FontName), else under GNOME its own setting |
-// |           | whose XSETTINGS manager     | (GSettings), read by Pango, with the desktop's  |
-// |           | serves GTK programs and     | theme left aside: GTK's theme takes 45-55 ms to |
-// |           | whose theme is Qt's own     | give the same font. Without one, or without     |
-// |           |                             | Pango, the desktop's theme                      |
+// |           | named by the user; a        | Gtk/FontName), else under GNOME its own setting |
+// |           | desktop named, not KDE,     | (GSettings), read by Pango, with the desktop's  |
+// |           | whose XSETTINGS manager     | theme left aside: GTK's theme takes 45-55 ms to |
+// |           | serves GTK programs and     | give the same font. Without one, or without     |
+// |           | whose theme is Qt's own     | Pango, the desktop's theme. No desktop named    |
+// |           |                             | (a bare X server, ssh -X): nothing is asked     |
 StartupPlan planStartup(const Variables& variables, QtVersion qt, Session& session) {
     const auto set = [&variables](std::string_view name) {
         const auto value = variables(name);
@@ -70,7 +71,7 @@ StartupPlan planStartup(const Variables& variables, QtVersion qt, Session& sessi
     const bool x11 = platform.empty() ? set("DISPLAY") && !set("WAYLAND_DISPLAY")
                                       : platform == "xcb" || platform.starts_with("xcb;");
     const std::string desktops = variables("XDG_CURRENT_DESKTOP").value_or("");
-    if (!x11 || set("QT_QPA_PLATFORMTHEME") || set("QT_STYLE_OVERRIDE") ||
+    if (!x11 || set("QT_QPA_PLATFORMTHEME") || set("QT_STYLE_OVERRIDE") || desktops.empty() ||
         desktopNamed(desktops, "KDE"))
         return plan;
     plan.font = session.publishedFont();

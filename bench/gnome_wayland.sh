@@ -101,11 +101,13 @@ run_way() { # way; adds its first frame's ms, or "failed", to the results
     native) env+=(QT_QPA_PLATFORM=wayland) ;;
     on-demand | running | published) env+=(QT_QPA_PLATFORM=xcb) ;;
     unnamed) env+=(XDG_CURRENT_DESKTOP=) ;;
-    esac # "chosen" and "unnamed": as the program chooses
+    esac # "chosen" and "unnamed": as the program chooses; "bare": as Qt chooses for any program
     [ "$way" = on-demand ] && xwayland_running && { echo "$way failed" >>"$results"; return; }
     : >"$work/mutter.log"
     t0=$(stamp)
-    as_user "${env[@]}" "$program" >/dev/null 2>&1 &
+    local exe=$program
+    [ "$way" = bare ] && exe=$bare
+    as_user "${env[@]}" "$exe" >/dev/null 2>&1 &
     app_pids="${app_pids:-} $!"
     local pid=$!
     for _ in $(seq 100); do
@@ -119,18 +121,22 @@ run_way() { # way; adds its first frame's ms, or "failed", to the results
 
 . "$root/bench/sessions.sh"
 for i in $(seq "$pairs"); do
-    for way in $(in_turn "$i" on-demand running published native chosen unnamed); do
+    for way in $(in_turn "$i" on-demand running published native chosen unnamed bare); do
         if start_mutter; then run_way "$way"; else echo "$way failed" >>"$results"; fi
     done
 done
 stop
 median() { sort -n | awk '{v[NR] = $1} END {if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 echo "GNOME on Wayland (mutter $(mutter --version | awk '{print $2}'), Xwayland on demand), first frame, medians of $pairs runs each:"
-for way in on-demand running published native chosen unnamed; do
+for way in on-demand running published native chosen unnamed bare; do
     printf '  %-28s %8s ms   (%s of %s runs failed)\n' "$way" \
         "$(grep "^$way [0-9]" "$results" | awk '{print $2}' | median)" \
         "$(grep -c "^$way failed" "$results")" "$pairs"
 done
+a=$(grep "^chosen [0-9]" "$results" | awk '{print $2}' | median)
+b=$(grep "^bare [0-9]" "$results" | awk '{print $2}' | median)
+echo "gnome-wayland: program $a ms, bare window with the desktop's integration $b ms, ratio" \
+    "$(awk -v a="$a" -v b="$b" 'BEGIN {if (b) printf "%.3f", a / b}')"
 
 # Where mutter puts a native window: the top-left of its surface.
 place() { # $1: "empty" or "beside a maximised window"

@@ -20,7 +20,7 @@ tests=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev googletest
     weston openbox dbus python3-pyatspi python3-xlib at-spi2-core udev xfsprogs btrfs-progs ntfs-3g fuse-overlayfs
     clang libclang-rt-dev wine wine64 python3-pefile gcovr
     xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter sway i3-wm xwayland wtype libglib2.0-bin
-    qt6-gtk-platformtheme xsettingsd gsettings-desktop-schemas python3-gi gir1.2-pango-1.0)
+    qt6-gtk-platformtheme xsettingsd gsettings-desktop-schemas python3-gi libpango1.0-dev)
 arm64_libs=(qt6-base-dev libwayland-dev libxcb1-dev libmount-dev libblkid-dev libudev-dev)
 
 packages=("${build[@]}")
@@ -35,7 +35,8 @@ test)
     packages+=("${run[@]}" "${on_xvfb[@]}" "${windows[@]}" "${tests[@]}")
     if $cross; then
         packages+=(g++-aarch64-linux-gnu qemu-user)
-        for p in "${arm64_libs[@]}" libgtest-dev libgmock-dev; do packages+=("$p:arm64"); done
+        # Pango's library, which the session's font reading loads, for the tests under qemu.
+        for p in "${arm64_libs[@]}" libgtest-dev libgmock-dev libpango-1.0-0; do packages+=("$p:arm64"); done
     fi
     ;;
 release)

@@ -145,7 +145,7 @@ xsettings=$!
 for _ in $(seq 100); do grep -q 'Took ownership' "$XDG_RUNTIME_DIR/xsettings.log" && break; sleep 0.1; done
 themed=$(gnome_run themed QT_QPA_PLATFORMTHEME=gtk3)
 published=$(gnome_run published XDG_CURRENT_DESKTOP=ubuntu:GNOME) # as Ubuntu names it
-unnamed=$(gnome_run unnamed XDG_CURRENT_DESKTOP=) # i3 or sway with xsettingsd, say
+tiling=$(gnome_run tiling XDG_CURRENT_DESKTOP=i3) # with xsettingsd, say
 kill "$xsettings"
 wait "$xsettings" 2>/dev/null
 plain=$(gnome_run plain XDG_CURRENT_DESKTOP=)
@@ -155,8 +155,8 @@ check "under GNOME the values are drawn as under Qt's GTK theme ($(differing the
     test "$(differing themed published)" = 0 -a "$(differing plain published)" != 0
 check "under GNOME with its font published, nothing is said on stderr ($(head -c 80 "$XDG_RUNTIME_DIR/published.err"))" \
     test ! -s "$XDG_RUNTIME_DIR/published.err"
-check "with no desktop named, the font its session publishes is drawn ($(differing unnamed published) pixels differ)" \
-    test "$(differing unnamed published)" = 0
+check "under i3, the font its session publishes is drawn ($(differing tiling published) pixels differ)" \
+    test "$(differing tiling published)" = 0
 # Before gsd-xsettings publishes it (Xwayland started for this very program),
 # the font GNOME keeps in GSettings, here in GIO's keyfile backend, gives it.
 mkdir -p "$XDG_RUNTIME_DIR/config/glib-2.0/settings"
