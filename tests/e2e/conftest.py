@@ -18,6 +18,7 @@ REPORT = "Tarvino 1.1"
 def pytest_addoption(parser):
     parser.addoption("--program", help="the program under test")
     parser.addoption("--fixture", help="a file the module reads")
+    parser.addoption("--probe", help="the start-up benchmark's first-frame probe")
 
 
 def wait_until(predicate, seconds=30.0, step=0.1):

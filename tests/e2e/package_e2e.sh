@@ -127,5 +127,7 @@ flags_case dpkg-buildflags "$(printf '%s\n' "${exported[@]}" | grep '^CPPFLAGS='
 rm -rf "$work/fortify3" "$work/dpkg-buildflags"
 
 echo "# the installed program, end to end:"
-bash "$here/window_e2e.sh" "$usr/bin/tarvino" "$build/bench/first_frame" || failures=$((failures + 1))
+PYTHONDONTWRITEBYTECODE=1 "${TARVINO_PYTHON:-python3}" -m pytest -q -rs -p no:cacheprovider \
+    "$here/test_window.py" --program "$usr/bin/tarvino" --probe "$build/bench/first_frame" ||
+    failures=$((failures + 1))
 exit $((failures > 0))
