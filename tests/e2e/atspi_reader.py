@@ -5,7 +5,9 @@ must match the whole text read.
 
 Usage: atspi_reader.py APPLICATION_NAME [DESCRIPTION=TEXT | DESCRIPTION~REGEX ...]
        atspi_reader.py APPLICATION_NAME --print FILE
-The second form also writes the five values read to FILE, as DESCRIPTION=TEXT.
+       atspi_reader.py APPLICATION_NAME --extents
+The second form also writes the five values read to FILE, as DESCRIPTION=TEXT;
+the third prints only the window's size as it tells AT-SPI ("W H").
 """
 import re
 import sys
@@ -80,7 +82,18 @@ def main(name, exact, out=None):
     return 1 if failures else 0
 
 
+def extents(name):
+    app, _ = find_application(name)
+    for window in app or []:
+        e = window.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        print(e.width, e.height)
+        return 0
+    return 1
+
+
 if __name__ == "__main__":
+    if sys.argv[2:3] == ["--extents"]:
+        sys.exit(extents(sys.argv[1]))
     if sys.argv[2:3] == ["--print"]:
         sys.exit(main(sys.argv[1], {}, sys.argv[3]))
     sys.exit(main(sys.argv[1], dict(re.sub(r"^([^=~]*)~", r"\1=~", a).split("=", 1) for a in sys.argv[2:])))

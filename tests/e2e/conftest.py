@@ -6,6 +6,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -19,6 +20,23 @@ def pytest_addoption(parser):
     parser.addoption("--program", help="the program under test")
     parser.addoption("--fixture", help="a file the module reads")
     parser.addoption("--probe", help="the start-up benchmark's first-frame probe")
+    parser.addoption("--same-as", help="a program whose lines the program must read alike")
+    parser.addoption("--own-session", action="store_true",
+                     help="run in PID and mount namespaces of its own, as root")
+
+
+def pytest_configure(config):
+    """With --own-session, as root, pytest starts again in PID and mount
+    namespaces of its own, whose processes all end with it, and with a
+    /dev/shm of its own; before any test runs, while nothing is captured."""
+    if (not config.getoption("own_session") or os.environ.get("TARVINO_OWN_SESSION")
+            or os.getuid() != 0 or not shutil.which("unshare")
+            or subprocess.run(["unshare", "--mount", "--pid", "--fork", "true"]).returncode):
+        return
+    os.execvpe("unshare", ["unshare", "--mount", "--propagation", "private", "--pid", "--fork",
+                           "--mount-proc", "sh", "-c", 'mount -t tmpfs -o mode=1777 shm /dev/shm && '
+                           'exec "$@"', "sh", sys.executable, "-m", "pytest", *sys.argv[1:]],
+               dict(os.environ, TARVINO_OWN_SESSION="1"))
 
 
 def wait_until(predicate, seconds=30.0, step=0.1):
@@ -82,9 +100,8 @@ def runtime(work):
     return path
 
 
-@pytest.fixture
-def xvfb():
-    """A private Xvfb on a display it picks itself: its name, as ":N"."""
+def start_xvfb():
+    """A private Xvfb on a display it picks itself: its name, as ":N", and the server."""
     for _ in range(3):
         read, write = os.pipe()
         server = subprocess.Popen(
@@ -97,13 +114,18 @@ def xvfb():
         # one's socket with it: the display is checked.
         if number and subprocess.run(["xdpyinfo", "-display", ":" + number], capture_output=True
                                      ).returncode == 0:
-            yield ":" + number
-            server.terminate()
-            server.wait()
-            return
+            return ":" + number, server
         server.kill()
         server.wait()
     pytest.fail("cannot start Xvfb")
+
+
+@pytest.fixture
+def xvfb():
+    display, server = start_xvfb()
+    yield display
+    server.terminate()
+    server.wait()
 
 
 @pytest.fixture
