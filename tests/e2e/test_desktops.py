@@ -345,16 +345,18 @@ def test_the_window_under_each_desktop(program, session, desktop):
     assert placed, "a window titled ' Tarvino 1.1': " + run.stderr()[-500:]
     # The manager frames, places and may move what it has just mapped, and the
     # program may move it once framed: measured until centred, or until it
-    # stays where it is. Where it first shows framed is kept.
-    first = placed.frame if placed.title_bar() else None
-    last = None
+    # stays where it is. Where it first shows framed, in two measurements in
+    # a row (not a state the manager passes through as it frames), is kept.
+    first = last = None
     for _ in range(40):
         placed = desktop.measure(session, run) or placed
-        first = first or (placed.frame if placed.title_bar() else None)
-        if (placed.centred() and placed.title_bar()) or (desktop.not_centrable and placed == last):
+        if not first and last and placed.title_bar() and placed.frame == last.frame:
+            first = placed.frame
+        if first and ((placed.centred() and placed.title_bar()) or
+                      (desktop.not_centrable and placed == last)):
             break
         last = placed
-        wait_until(lambda: False, 0.25)
+        wait_until(lambda: False, 0.1)
     line = "%s: %s client %s, frame %s in %s, off centre by %s/2 px, first framed at %s" % (
         desktop.name, placed.platform, placed.client, placed.frame, placed.area, placed.off_centre(),
         first)
