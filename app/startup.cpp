@@ -1,9 +1,9 @@
 #include "startup.h"
 
 #include "cdriveinfo.h"
-#include "product.h"
 #include "error_report.h"
 #include "key_filter.h"
+#include "product.h"
 #include "qt_form.h"
 #include "termination.h"
 #include "user_locale.h"

@@ -94,7 +94,8 @@ bool desktopNamed(std::string_view desktops, std::string_view desktop) {
     while (!desktops.empty()) {
         const auto colon = desktops.find(':');
         if (std::ranges::equal(desktops.substr(0, colon), desktop, same)) return true;
-        desktops = colon == std::string_view::npos ? std::string_view() : desktops.substr(colon + 1);
+        desktops =
+            colon == std::string_view::npos ? std::string_view() : desktops.substr(colon + 1);
     }
     return false;
 }

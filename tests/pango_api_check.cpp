@@ -7,12 +7,8 @@
 
 namespace {
 
-template <typename T, bool = std::is_enum_v<T>> struct AsCalled {
-    using type = T;
-};
-template <typename T> struct AsCalled<T, true> {
-    using type = std::underlying_type_t<T>;
-};
+template <typename T, bool = std::is_enum_v<T>> struct AsCalled { using type = T; };
+template <typename T> struct AsCalled<T, true> { using type = std::underlying_type_t<T>; };
 template <typename R, typename... A>
 auto asCalled(R (*)(A...)) -> typename AsCalled<R>::type (*)(typename AsCalled<A>::type...);
 

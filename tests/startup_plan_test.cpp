@@ -29,7 +29,8 @@ public:
 const FontDescription cantarell{{"Cantarell"}, 11};
 const FontDescription serif{{"DejaVu Serif"}, 13};
 const std::map<std::string, std::string> x11 = {{"DISPLAY", ":0"}};
-const std::map<std::string, std::string> both = {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}};
+const std::map<std::string, std::string> both = {{"DISPLAY", ":0"},
+                                                 {"WAYLAND_DISPLAY", "wayland-0"}};
 
 std::map<std::string, std::string> with(std::map<std::string, std::string> variables,
                                         const std::map<std::string, std::string>& more) {
@@ -51,7 +52,9 @@ TEST(StartupPlan, ChoosesThePlatformAndTheFontFromWhatTheSessionOffers) {
         Source source;
         int asked; // how many questions the session was asked
     } cases[] = {
-        {"X11 under GNOME, its font published", with(x11, {{"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}}),
+        // clang-format off
+        {"X11 under GNOME, its font published",
+         with(x11, {{"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}}),
          {6, 4}, C::absent, cantarell, serif, none, Source::xsettings, 1},
         {"X11 under i3, a font published", with(x11, {{"XDG_CURRENT_DESKTOP", "i3"}}), {6, 8},
          C::absent, cantarell, none, none, Source::xsettings, 1},
@@ -84,12 +87,14 @@ TEST(StartupPlan, ChoosesThePlatformAndTheFontFromWhatTheSessionOffers) {
          "xcb;wayland", Source::xsettings, 2},
         {"mutter from Qt 6.8: Qt draws the title bar", both, {6, 8}, C::gnome, cantarell, none,
          "wayland;xcb", Source::desktopTheme, 1},
-        {"weston draws none and places windows itself", with(both, {{"XDG_CURRENT_DESKTOP", "XFCE"}}),
+        {"weston draws none and places windows itself",
+         with(both, {{"XDG_CURRENT_DESKTOP", "XFCE"}}),
          {6, 8}, C::drawsNoTitleBars, cantarell, none, "xcb;wayland", Source::xsettings, 2},
         {"a WAYLAND_DISPLAY left behind", with(both, {{"XDG_CURRENT_DESKTOP", "MATE"}}), {6, 4},
          C::absent, none, none, "xcb", Source::desktopTheme, 2},
         {"built without the session's integration", both, {6, 4}, C::unknown, none, none, none,
          Source::desktopTheme, 1},
+        // clang-format on
     };
     for (const auto& c : cases) {
         Answers session;
@@ -106,7 +111,8 @@ TEST(StartupPlan, ChoosesThePlatformAndTheFontFromWhatTheSessionOffers) {
         EXPECT_EQ(plan.font.has_value(), c.source != Source::desktopTheme) << c.what;
         EXPECT_EQ(session.asked, c.asked) << c.what;
         const bool titleBarOff = std::ranges::count(
-            plan.defaults, std::pair<std::string, std::string>("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"));
+            plan.defaults,
+            std::pair<std::string, std::string>("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"));
         EXPECT_EQ(titleBarOff, c.qt.minor < 8) << c.what;
     }
 }
@@ -124,6 +130,7 @@ TEST(PangoFont, ReadsGtkFontNamesThroughPango) {
         {"Cantarell Italic Light 15 @wght=200",
          FontDescription{{"Cantarell"}, 15, false, 300, 2, 4, 0, "wght=200"}},
         {"Sans Small-Caps weight=650 9", FontDescription{{"Sans"}, 9, false, 650, 0, 4, 1}},
+        {"Cantarell,,Sans 10", FontDescription{{"Cantarell", "Sans"}, 10}},
         {"Bold 12", std::nullopt}, // no family: nothing to use
         {"", std::nullopt},
     };

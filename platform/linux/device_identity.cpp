@@ -30,8 +30,7 @@ std::optional<std::string> fromUdev(DeviceNumber device, const std::string& name
 std::optional<std::string> fromBlkid(DeviceNumber device, const std::string& name) {
     const CMemory<char> node(blkid_devno_to_devname(devno(device)));
     if (!node) return std::nullopt;
-    CHandle<blkid_struct_probe, blkid_free_probe> probe(
-        blkid_new_probe_from_filename(node.get()));
+    CHandle<blkid_struct_probe, blkid_free_probe> probe(blkid_new_probe_from_filename(node.get()));
     if (!probe) return std::nullopt;
     blkid_probe_enable_superblocks(probe.get(), 1);
     blkid_probe_set_superblocks_flags(probe.get(), BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);

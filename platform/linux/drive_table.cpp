@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <libmount.h>
 #include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <system_error>
 #include <sys/sysmacros.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace tarvino::linux_drives {
@@ -183,7 +183,8 @@ DriveTable readDriveTable(const std::string& path, const UnlistedRoot& unlistedR
     const int rc = mnt_table_parse_file(table.get(), path.c_str());
     if (rc != 0) {
         const int err = rc < 0 ? -rc : EINVAL;
-        throw std::system_error(err, std::generic_category(), "cannot read the mount table " + path);
+        throw std::system_error(err, std::generic_category(),
+                                "cannot read the mount table " + path);
     }
     return letterDrives(*table, unlistedRoot);
 }

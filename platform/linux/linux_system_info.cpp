@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <charconv>
 #include <stdexcept>
-#include <system_error>
 #include <string>
 #include <sys/utsname.h>
+#include <system_error>
 
 namespace tarvino::linux_drives {
 

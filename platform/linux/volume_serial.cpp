@@ -46,7 +46,8 @@ std::uint32_t littleEndian32(const std::array<std::uint8_t, 16>& b, std::size_t 
 
 std::optional<std::uint32_t> serialFromUuid(std::string_view uuid) {
     if (auto fat = digits(uuid, {4}, 9)) return hex<std::uint32_t>(*fat);
-    if (auto ntfs = digits(uuid, {}, 16)) return hex<std::uint32_t>(std::string_view(*ntfs).substr(8));
+    if (auto ntfs = digits(uuid, {}, 16))
+        return hex<std::uint32_t>(std::string_view(*ntfs).substr(8));
     if (auto full = digits(uuid, {8, 13, 18, 23}, 36)) {
         std::array<std::uint8_t, 16> bytes{};
         for (std::size_t i = 0; i < bytes.size(); ++i)

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <vector>
 #include <xcb/xcb.h>
@@ -58,12 +57,13 @@ std::optional<QMargins> frameExtents(QWidget& widget, xcb_connection_t* c, xcb_a
 } // namespace
 
 CentredShow::CentredShow(QWidget& window, QPoint centre) : window_(window), centre_(centre) {
+    if (!askFrame()) showWith({});
+}
+
+bool CentredShow::askFrame() {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) {
-        showWith({});
-        return;
-    }
+    if (!c) return false;
     // The display's one screen: RandR and Xinerama show many monitors as one.
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // All asked at once: one round trip to the server.
@@ -88,10 +88,8 @@ CentredShow::CentredShow(QWidget& window, QPoint centre) : window_(window), cent
     const auto supported = property(c, supportedListCookie);
     if (manager.size() != 1 ||
         property(c, askProperty(c, manager[0], check, XCB_ATOM_WINDOW)) != manager ||
-        std::find(supported.begin(), supported.end(), request) == supported.end()) {
-        showWith({});
-        return;
-    }
+        std::find(supported.begin(), supported.end(), request) == supported.end())
+        return false;
 
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -105,6 +103,7 @@ CentredShow::CentredShow(QWidget& window, QPoint centre) : window_(window), cent
     // A running manager answers within a few milliseconds, through the event
     // loop; one that does not is not waited for longer.
     QTimer::singleShot(50, &window_, [this] { showWith({}); });
+    return true;
 }
 
 CentredShow::~CentredShow() {
@@ -115,11 +114,16 @@ void CentredShow::showWith(QMargins frame) {
     if (shown_) return;
     shown_ = true;
     expected_ = frame;
-    // The client area's place inside the frame, where the manager will put it.
+    place(frame);
+    window_.show();
+}
+
+void CentredShow::place(QMargins frame) {
     QRect outer = QRect(QPoint(), window_.size()).marginsAdded(frame);
     outer.moveCenter(centre_);
+    // The client area's place inside the frame, where the manager puts it:
+    // move() would place the frame there (NorthWest gravity rather than Static).
     window_.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window_.size()));
-    window_.show();
 }
 
 bool CentredShow::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
@@ -139,8 +143,8 @@ bool CentredShow::nativeEventFilter(const QByteArray& type, void* message, qintp
     }
     // Read, and shown or moved, after this event is handled, not inside Qt's
     // own dispatch.
-    QMetaObject::invokeMethod(&window_, [this, mapping] { frameNamed(mapping); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &window_, [this, mapping] { frameNamed(mapping); }, Qt::QueuedConnection);
     return false;
 }
 
@@ -154,13 +158,7 @@ void CentredShow::frameNamed(bool mapping) {
     // At the map, the estimate may still stand for a frame drawn later.
     if (mapping && *frame == expected_) return;
     done_ = true;
-    if (*frame == expected_) return;
-    QRect outer = QRect(QPoint(), window_.size()).marginsAdded(*frame);
-    outer.moveCenter(centre_);
-    // The client area's place, as when shown: move() would place the frame
-    // there (NorthWest gravity rather than Static).
-    window_.setGeometry(
-        QRect(outer.topLeft() + QPoint(frame->left(), frame->top()), window_.size()));
+    if (*frame != expected_) place(*frame);
 }
 
 } // namespace tarvino::qt

@@ -28,7 +28,9 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
 private:
+    bool askFrame(); // whether the manager was asked
     void showWith(QMargins frame);
+    void place(QMargins frame);
     void frameNamed(bool mapping);
 
     QWidget& window_;

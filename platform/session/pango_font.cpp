@@ -31,13 +31,11 @@ std::optional<FontDescription> pangoFont(const std::string& name) {
     std::string_view families = family(read.get()) ? family(read.get()) : "";
     while (!families.empty()) {
         const auto comma = families.find(',');
-        std::string_view one = families.substr(0, comma);
-        while (!one.empty() && one.front() == ' ')
-            one.remove_prefix(1);
-        while (!one.empty() && one.back() == ' ')
-            one.remove_suffix(1);
-        if (!one.empty()) font.families.emplace_back(one);
-        families = comma == std::string_view::npos ? std::string_view() : families.substr(comma + 1);
+        // Pango keeps an empty name between two commas.
+        if (const auto one = families.substr(0, comma); !one.empty())
+            font.families.emplace_back(one);
+        families =
+            comma == std::string_view::npos ? std::string_view() : families.substr(comma + 1);
     }
     if (font.families.empty()) return std::nullopt;
     font.size = size(read.get()) / 1024.0; // Pango's units

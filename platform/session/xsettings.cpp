@@ -101,8 +101,7 @@ std::optional<std::string> publishedString(std::string_view name) {
     if (!property || property->format != 8) return std::nullopt;
     const auto* bytes = static_cast<const std::uint8_t*>(xcb_get_property_value(property.get()));
     return xsettingsString(
-        {bytes, static_cast<std::size_t>(xcb_get_property_value_length(property.get()))},
-        name);
+        {bytes, static_cast<std::size_t>(xcb_get_property_value_length(property.get()))}, name);
 }
 
 } // namespace tarvino::session

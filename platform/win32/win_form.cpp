@@ -86,9 +86,9 @@ void WinForm::create() {
     for (HWND& l : labels_)
         l = control(L"STATIC", label);
     status_ = control(L"EDIT", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_READONLY);
-    SetWindowLongPtrW(status_, GWLP_USERDATA,
-                      SetWindowLongPtrW(status_, GWLP_WNDPROC,
-                                        reinterpret_cast<LONG_PTR>(&bannerProc)));
+    SetWindowLongPtrW(
+        status_, GWLP_USERDATA,
+        SetWindowLongPtrW(status_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&bannerProc)));
     SetWindowTextW(labels_[0], L"Orlenda");
     SetWindowTextW(labels_[1], L"Copyright \u00A9 2026 Orlenda");
 
@@ -118,7 +118,8 @@ void WinForm::release() {
 }
 
 HWND WinForm::control(const wchar_t* kind, DWORD style) {
-    HWND child = CreateWindowExW(0, kind, L"", style, 0, 0, 0, 0, hwnd_, nullptr, instance_, nullptr);
+    HWND child =
+        CreateWindowExW(0, kind, L"", style, 0, 0, 0, 0, hwnd_, nullptr, instance_, nullptr);
     if (!child) fail("create a control");
     return child;
 }

@@ -1,7 +1,6 @@
-#include "win_form.h"
-
 #include "product.h"
 #include "utf.h"
+#include "win_form.h"
 
 #include <cstdio>
 

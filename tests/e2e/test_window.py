@@ -42,6 +42,18 @@ def signal_mask(pid, field):
         return int(re.search(field + r":\s+([0-9a-f]+)", status.read()).group(1), 16)
 
 
+def close_with(env, window, run, words="key q"):
+    """The program's status once `words` (xdotool's, WINDOW the window) close
+    it. A key that comes before the window has the keyboard goes elsewhere:
+    sent again, a few times, until the program ends."""
+    for _ in range(5):
+        xdotool(env, "windowfocus", "--sync", window)
+        xdotool(env, *words.replace("WINDOW", window).split())
+        if wait_until(lambda: not run.running(), 1.0):
+            break
+    return run.status()
+
+
 def start(program, env, runtime, *before):
     run = Run([*before, program], env, os.path.join(runtime, "stderr"))
     window = find_window(env, TITLE)
@@ -94,9 +106,7 @@ def test_window_look_and_signals(program, base_env, runtime):
     "key shift", "key Menu", "mousemove --window WINDOW 140 100 click 3 sleep 0.3 key q"])
 def test_every_key_ends_it_with_status_0(program, base_env, runtime, words):
     run, window = start(program, base_env, runtime)
-    xdotool(base_env, "windowfocus", "--sync", window)
-    xdotool(base_env, *words.replace("WINDOW", window).split())
-    assert run.status() == 0, run.stderr()
+    assert close_with(base_env, window, run, words) == 0, run.stderr()
 
 
 def test_under_nohup_the_ignored_signals_stay_ignored(program, base_env, runtime):
@@ -178,9 +188,7 @@ def test_it_asks_nothing_of_the_desktop_portal(program, base_env, runtime):
     try:
         wait_until(lambda: "member=NameAcquired" in open(log.name).read(), 5)
         run, window = start(program, env, runtime)
-        xdotool(env, "windowfocus", "--sync", window)
-        xdotool(env, "key", "q")
-        run.status()
+        close_with(env, window, run)
     finally:
         monitor.terminate()
         monitor.wait()
@@ -245,9 +253,7 @@ def test_under_openbox_the_frame_is_centred_and_asked_for_once(program, base_env
     assert "(_NET_STARTUP_INFO_BEGIN)" in heard, "it ends the launcher's start-up notification"
     off = wait_until(lambda: frame_off(base_env, window), 5)
     assert off and abs(off[0]) <= 2 and abs(off[1]) <= 2, "the frame is centred: %s" % (off,)
-    xdotool(base_env, "windowfocus", "--sync", window)
-    xdotool(base_env, "key", "q")
-    assert run.status() == 0
+    assert close_with(base_env, window, run) == 0
     # A manager killed outright leaves _NET_SUPPORTED behind, but no check
     # window naming itself: nothing is asked of it, and the window is centred
     # as with no manager.
@@ -260,8 +266,7 @@ def test_under_openbox_the_frame_is_centred_and_asked_for_once(program, base_env
     assert listener.stop().count("(_NET_REQUEST_FRAME_EXTENTS)") == 0
     left, top, _, _ = geometry(base_env, window)
     assert abs(left + 146 - 640) <= 1 and abs(top + 58 - 400) <= 1, "centred"
-    xdotool(base_env, "key", "q")
-    assert run.status() == 0
+    assert close_with(base_env, window, run) == 0
 
 
 # Managers whose estimate is not the frame they draw, naming the one drawn as
@@ -284,9 +289,7 @@ def test_the_frame_drawn_is_centred(program, base_env, runtime, when, estimate):
             mapped = [int(v) for v in re.search(r"mapped at (\d+) (\d+)", open(log).read()).groups()]
             x, y, _, _ = geometry(base_env, window)
             assert abs(mapped[0] - x) <= 2 and abs(mapped[1] - y) <= 2, "maps where it stays"
-        xdotool(base_env, "windowfocus", "--sync", window)
-        xdotool(base_env, "key", "q")
-        assert run.status() == 0
+        assert close_with(base_env, window, run) == 0
     finally:
         manager.terminate()
         manager.wait()
