@@ -1,5 +1,6 @@
 #include "error_report.h"
 
+#include "product.h"
 #include "termination.h"
 
 #include <QMessageBox>
@@ -8,12 +9,12 @@
 namespace tarvino::qt {
 
 void reportFailure(std::string_view message, QWidget* parent) {
-    std::fprintf(stderr, "%s: %.*s\n", programTitle, static_cast<int>(message.size()),
+    std::fprintf(stderr, "%s: %.*s\n", TARVINO_TITLE, static_cast<int>(message.size()),
                  message.data());
     std::fflush(stderr);
     const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(programTitle), text, QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(TARVINO_TITLE), text,
+                    QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("errorReport"));
     // Ended by the session while it is up (where no key may reach it, too),
     // the program still ends as failed.

@@ -91,11 +91,8 @@ bool CentredShow::askFrame() {
         std::find(supported.begin(), supported.end(), request) == supported.end())
         return false;
 
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window_.winId());
-    message.type = request;
+    const xcb_client_message_event_t message{
+        XCB_CLIENT_MESSAGE, 32, 0, static_cast<xcb_window_t>(window_.winId()), request, {}};
     xcb_send_event(c, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
@@ -141,8 +138,7 @@ bool CentredShow::nativeEventFilter(const QByteArray& type, void* message, qintp
     } else {
         return false;
     }
-    // Read, and shown or moved, after this event is handled, not inside Qt's
-    // own dispatch.
+    // Read, and shown or moved, after this event is handled, not in Qt's dispatch.
     QMetaObject::invokeMethod(
         &window_, [this, mapping] { frameNamed(mapping); }, Qt::QueuedConnection);
     return false;

@@ -8,16 +8,12 @@ class QWidget;
 
 namespace tarvino::qt {
 
-// Shows a window with the frame its X11 window manager puts around it
-// centred on `centre`. Where the manager says it answers
-// _NET_REQUEST_FRAME_EXTENTS, the window is shown once the manager has named
-// the frame it will draw, or after 50 ms of the event loop without an
-// answer, so that it maps once, in its place. Then, until the manager first
-// names a frame it drew (_NET_FRAME_EXTENTS), or one other than the frame
-// expected: where that is not the frame expected (the manager answered too
-// late, or never, as tiling managers do, or drew another frame than it
-// estimated), the window is moved once. Elsewhere it is shown at once, with
-// no frame counted.
+// Shows a window with the frame its X11 window manager puts around it centred
+// on `centre`: where the manager answers _NET_REQUEST_FRAME_EXTENTS, once it
+// has named that frame (or after 50 ms of the event loop without an answer),
+// so that the window maps once, in its place. Where the frame it then draws
+// (_NET_FRAME_EXTENTS) is another (named too late, never, as by tiling
+// managers, or other than estimated), the window is moved once.
 class CentredShow : public QAbstractNativeEventFilter {
 public:
     CentredShow(QWidget& window, QPoint centre);

@@ -10,9 +10,8 @@ namespace tarvino::qt {
 QIcon programIcon();
 
 // On X11, names the window's class (WM_CLASS) after the launcher, as its
-// StartupWMClass does, so that docks match the two; Qt names it after the
-// program. To be called before the window is first shown. Nothing elsewhere:
-// Wayland's app_id is the launcher's already.
+// StartupWMClass does, so that docks match the two (Qt names it after the
+// program); before the window is first shown. Wayland's app_id is already it.
 void nameWindowClassAfterLauncher(QWidget& window);
 
 } // namespace tarvino::qt

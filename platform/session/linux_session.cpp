@@ -32,8 +32,7 @@ Session::Compositor LinuxSession::compositor() {
     wl_display* display = connect(nullptr);
     if (!display) return Compositor::absent;
     struct Offered {
-        bool decorations = false;
-        bool gtkShell = false;
+        bool decorations = false, gtkShell = false;
     } offered;
     static const wl_registry_listener listener = {
         [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {

@@ -1,10 +1,8 @@
 #pragma once
 
 // The few functions of Pango's C interface that read a font description,
-// declared once here, so that Pango is loaded only where a desktop publishes
-// a font and its headers are not needed to build. Enumerations are returned
-// as their underlying type; tests/pango_api_check.cpp holds each against
-// Pango's own header.
+// declared once, so that building needs no Pango headers; enumerations as
+// their underlying type. tests/pango_api_check.cpp holds each against Pango's.
 extern "C" {
 struct _PangoFontDescription; // Pango's name for the opaque type
 }
