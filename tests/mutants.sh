@@ -56,7 +56,7 @@ ticker/ticker.cpp|s/piece(text, xs + 20, 20)/piece(text, xs + 20, 19)/|^Ticker\.
 ticker/ticker.cpp|s/const bool wraps = xs > length/const bool wraps = xs >= length/|^Ticker\.
 ticker/ticker.cpp|s/start == std::numeric_limits<std::int16_t>::max()/false/|^Ticker\.
 ticker/ticker.cpp|s/\& 0xC0) != 0x80/\& 0xC0) != 0x40/|^Ticker\.
-platform/qt/frame_extents.cpp|s/if (mapping \&\& \*frame == expected_) return;//|^end_to_end$
+platform/qt/frame_extents.cpp|s/if (mapping \&\& \*frame == expected_) return;/if (mapping \&\& false) return;/|^end_to_end$
 platform/qt/frame_extents.cpp|s/logical(v\[0\]), logical(v\[2\]), logical(v\[1\])/logical(v[0]), logical(v[1]), logical(v[2])/|^end_to_end$
 platform/qt/frame_extents.cpp|s/return showWith(frame.value_or(QMargins()));/return showWith(QMargins());/|^end_to_end$
 app/startup_plan.cpp|s/{"NO_AT_BRIDGE", "1"}/{"NO_AT_BRIDGE2", "1"}/|^screen_reader_bus$
