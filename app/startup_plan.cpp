@@ -71,8 +71,8 @@ StartupPlan planStartup(const Variables& variables, QtVersion qt, Session& sessi
     const bool x11 = platform.empty() ? set("DISPLAY") && !set("WAYLAND_DISPLAY")
                                       : platform == "xcb" || platform.starts_with("xcb;");
     const std::string desktops = variables("XDG_CURRENT_DESKTOP").value_or("");
-    if (!x11 || set("QT_QPA_PLATFORMTHEME") || set("QT_STYLE_OVERRIDE") || desktops.empty() ||
-        desktopNamed(desktops, "KDE"))
+    if (!x11 || set("QT_QPA_PLATFORMTHEME") || set("QT_STYLE_OVERRIDE") ||
+        !set("XDG_CURRENT_DESKTOP") || desktopNamed(desktops, "KDE"))
         return plan;
     plan.font = session.publishedFont();
     plan.fontSource = StartupPlan::FontSource::xsettings;
