@@ -18,7 +18,7 @@ platform/linux/linux_drive_service.cpp|s/fragmentSize != 0 ? fragmentSize : bloc
 platform/linux/linux_drive_service.cpp|s/info.f_fsid.__val\[0\]/info.f_fsid.__val[1]/|^LinuxService\.DescribesThisMachinesRootAsDriveC$
 platform/linux/drive_table.cpp|s/entry.fstype == "fuseblk"/entry.fstype == "fuseblk2"/|^Volumes\.
 platform/linux/drive_table.cpp|s/entry.fstype.size() > 5) return entry.fstype.substr(5)/entry.fstype.size() > 5) return entry.fstype/|^Volumes\.
-platform/linux/drive_table.cpp|s/{"cifs", "smbfs",/{"cifs2", "smbfs",/|^DriveType\.
+platform/linux/drive_table.cpp|s/"cifs",/"cifs2",/|^DriveType\.
 platform/linux/drive_table.cpp|s/fstype.starts_with("nfs")/fstype.starts_with("nfs4")/|^DriveType\.
 platform/linux/drive_table.cpp|s/{"fuse-overlayfs", "mergerfs",/{"fuse-overlayfs", "mergerfs2",/|^DriveType\.
 platform/linux/drive_table.cpp|s/    return namesAHost(source);/    return namesAHost(source) \&\& false;/|^DriveType\.
@@ -28,13 +28,23 @@ platform/linux/drive_table.cpp|s/if (next > 'Z') break;/if (next > 'Y') break;/|
 platform/linux/drive_table.cpp|s/return target == "\/boot" /return target == "\/boot2" /|^DriveLetters\.
 platform/linux/drive_table.cpp|s/a.target < b.target/a.target > b.target/|^DriveLetters\.
 platform/linux/drive_table.cpp|s/if (!lettered.insert(deviceKey(e)).second) continue;/lettered.insert(deviceKey(e));/|^DriveLetters\.
-platform/linux/drive_table.cpp|s/mnt_optstr_get_option(options, "upperdir"/mnt_optstr_get_option(options, "lowerdir"/|^DriveLetters\.
+platform/linux/drive_table.cpp|s/if (key == "upperdir")/if (key == "upperdir2")/|^DriveLetters\.
 platform/linux/drive_table.cpp|s/return flag == "1";/return flag != "0";/|^DriveType\.
 platform/linux/drive_table.cpp|s/if (flag.empty()) flag = /if (false) flag = /|^DriveType\.
 platform/linux/drive_table.cpp|s/all = all \&\& onRemovableDisks/all = onRemovableDisks/|^DriveType\.
 platform/linux/drive_table.cpp|s/e.source.starts_with("\/dev\/sr")) return 4;/e.source.starts_with("\/dev\/sr")) return 2;/|^DriveType\.
 platform/linux/drive_table.cpp|s/e.source.starts_with("\/dev\/zram")/false/|^DriveType\.
 platform/linux/drive_table.cpp|s/fs == "overlay" /fs == "overlay2" /|^DriveType\.
+platform/linux/drive_table.cpp|s/if (e.target == "\/usr") usr = e;//|^DriveLetters\.
+platform/linux/drive_table.cpp|s/!isScaffold(usr->fstype)/true/|^DriveLetters\.
+platform/linux/drive_table.cpp|s/fstype == "ramfs";/false;/|^DriveLetters\.
+platform/linux/drive_table.cpp|s/e.storage = data.empty() ? lowest : data;/e.storage = lowest;/|^DriveLetters\.
+platform/linux/drive_table.cpp|s/if (!e.storage.empty()) e.measuredAt = e.storage;//|^DriveLetters\.
+platform/linux/drive_table.cpp|s/lowest = lower.substr(lower.rfind(':') + 1);/lowest = lower.substr(0, lower.find(':'));/|^DriveLetters\.
+platform/linux/drive_table.cpp|s/key == "lowerdir+"/key == "lowerdir+2"/|^DriveLetters\.
+platform/linux/drive_table.cpp|s/key == "datadir+"/key == "datadir"/|^DriveLetters\.
+platform/linux/drive_table.cpp|s/return transport == "tcp" /return transport != "tcp" /|^DriveType\.
+platform/linux/drive_table.cpp|s/{"virtiofs", "9p",/{"virtiofs2", "9p",/|^DriveType\.
 platform/linux/device_identity.cpp|s/{0x58465342, "xfs"}/{0x58465343, "xfs"}/|^Volumes\.
 platform/linux/device_identity.cpp|s/{0x2FC12FC1, "zfs"}/{0x2FC12FC1, "zfs2"}/|^Volumes\.
 platform/linux/device_identity.cpp|s/if (entry.device.major != 0) return entry.device;//|^DriveType\.TheBlockDeviceIsTheMountTablesNumberElseTheNodesOwn$

@@ -44,7 +44,10 @@ std::optional<std::string> fromBlkid(DeviceNumber device, const std::string& nam
 } // namespace
 
 DriveEntry rootByStat() {
-    DriveEntry root{'C', "/", {}, {}, {}, {}};
+    DriveEntry root;
+    root.letter = 'C';
+    root.target.assign(1, '/');
+    root.measuredAt = root.target;
     struct stat node {};
     if (stat("/", &node) == 0) root.device = {major(node.st_dev), minor(node.st_dev)};
     if (root.device.major != 0)

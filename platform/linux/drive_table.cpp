@@ -46,19 +46,71 @@ bool isHiddenTarget(std::string_view target) {
     return target == "/boot" || target == "/boot/efi" || target == "/efi";
 }
 
-bool isVolume(libmnt_fs* fs, std::string_view fstype, std::string_view source) {
-    if (fstype == "zfs" || fstype == "bcachefs") return true;
-    if (isBlockDeviceSource(source)) return true;
+// The file systems through which a virtual machine, a VM sandbox (Kata,
+// gVisor) or WSL reaches the disks of the system that hosts it.
+bool isHostsDisk(std::string_view fstype) {
+    static constexpr std::string_view kinds[] = {"virtiofs", "9p", "drvfs", "lxfs", "wslfs"};
+    return std::find(std::begin(kinds), std::end(kinds), fstype) != std::end(kinds);
+}
+
+// A tmpfs or ramfs at "/" around a /usr of another volume is scaffolding, as
+// bubblewrap (Flatpak) and systemd's volatile root build it.
+bool isScaffold(std::string_view fstype) {
+    return fstype == "tmpfs" || fstype == "ramfs";
+}
+
+bool isVolume(libmnt_fs* fs, const DriveEntry& e) {
+    if (e.fstype == "zfs" || e.fstype == "bcachefs" || isHostsDisk(e.fstype)) return true;
+    if (isBlockDeviceSource(e.source)) return true;
     // FUSE counts only when its data comes over the network, so that local
     // helpers (the document portal, a container's fuse-overlayfs layers) are
     // not taken for volumes.
-    return isNetworkFileSystem(fstype, source) && !mnt_fs_is_pseudofs(fs);
+    return isNetworkFileSystem(e.fstype, e.source, e.options) && !mnt_fs_is_pseudofs(fs);
 }
 
 std::string deviceKey(const DriveEntry& e) {
     if (e.device != DeviceNumber{})
         return std::to_string(e.device.major) + ":" + std::to_string(e.device.minor);
     return "src:" + e.source;
+}
+
+// Where an overlay keeps the system's files: its upper layer, or, with none,
+// as a read-only image (composefs) is, its first data-only layer, else its
+// lowest layer; the metadata layers above are small images. The kernel lists
+// them as "lowerdir=top:...:lowest::data::...", or one an option with
+// "lowerdir+=" (each lower than the last) and "datadir+=". Without an upper
+// layer, the volume is measured there too: the overlay's own statfs gives its
+// top layer's.
+void placeOverlay(DriveEntry& e) {
+    std::string upper, lowest, data, options = e.options;
+    char* cursor = options.data();
+    char *name = nullptr, *value = nullptr;
+    std::size_t nameLength = 0, valueLength = 0;
+    while (mnt_optstr_next_option(&cursor, &name, &nameLength, &value, &valueLength) == 0) {
+        const std::string_view key(name, nameLength);
+        const std::string_view layers = value ? std::string_view(value, valueLength) : "";
+        if (key == "upperdir") {
+            upper = layers;
+        } else if (key == "lowerdir") {
+            const auto split = layers.find("::");
+            const std::string_view lower = layers.substr(0, split);
+            lowest = lower.substr(lower.rfind(':') + 1);
+            if (split != layers.npos && data.empty()) {
+                const std::string_view rest = layers.substr(split + 2);
+                data = rest.substr(0, rest.find("::"));
+            }
+        } else if (key == "lowerdir+") {
+            lowest = layers;
+        } else if (key == "datadir+" && data.empty()) {
+            data = layers;
+        }
+    }
+    if (!upper.empty()) {
+        e.storage = std::move(upper);
+        return;
+    }
+    e.storage = data.empty() ? lowest : data;
+    if (!e.storage.empty()) e.measuredAt = e.storage;
 }
 
 DriveEntry entryOf(libmnt_fs* fs) {
@@ -68,13 +120,9 @@ DriveEntry entryOf(libmnt_fs* fs) {
     e.fstype = text(mnt_fs_get_fstype(fs));
     const dev_t devno = mnt_fs_get_devno(fs);
     e.device = {major(devno), minor(devno)};
-    if (e.fstype == "overlay")
-        if (const char* options = mnt_fs_get_fs_options(fs)) {
-            char* value = nullptr;
-            std::size_t length = 0;
-            if (mnt_optstr_get_option(options, "upperdir", &value, &length) == 0 && value)
-                e.storage.assign(value, length);
-        }
+    e.options = text(mnt_fs_get_fs_options(fs));
+    e.measuredAt = e.target;
+    if (e.fstype == "overlay") placeOverlay(e);
     return e;
 }
 
@@ -111,10 +159,21 @@ bool onRemovableDisks(const std::string& dir, int depth = 0) {
 
 } // namespace
 
-bool isNetworkFileSystem(std::string_view fstype, std::string_view source) {
-    static constexpr std::string_view kernel[] = {"cifs", "smbfs",  "9p",    "ceph", "glusterfs",
-                                                  "afs",  "lustre", "davfs", "coda", "ncpfs"};
+bool isNetworkFileSystem(std::string_view fstype, std::string_view source,
+                         const std::string& options) {
+    static constexpr std::string_view kernel[] = {"cifs",   "smbfs", "ceph", "glusterfs", "afs",
+                                                  "lustre", "davfs", "coda", "ncpfs"};
     if (std::find(std::begin(kernel), std::end(kernel), fstype) != std::end(kernel)) return true;
+    if (fstype == "9p") {
+        // Only tcp and rdma cross a network; virtio, xen and a file descriptor
+        // (WSL's shares, gVisor's) reach a host on the same machine.
+        char* value = nullptr;
+        std::size_t length = 0;
+        if (mnt_optstr_get_option(options.c_str(), "trans", &value, &length) != 0 || !value)
+            return false;
+        const std::string_view transport(value, length);
+        return transport == "tcp" || transport == "rdma";
+    }
     if (fstype.starts_with("nfs") || fstype.starts_with("smb")) return true;
     if (!isFuse(fstype)) return false;
     // FUSE: by what the helper is, else by a source that names a host.
@@ -145,7 +204,7 @@ DriveTable letterDrives(libmnt_table& table, const UnlistedRoot& unlistedRoot) {
     if (!iter) throw std::runtime_error("cannot iterate the mount table");
 
     std::vector<DriveEntry> candidates;
-    std::optional<DriveEntry> root;
+    std::optional<DriveEntry> root, usr;
     libmnt_fs* fs = nullptr;
     while (mnt_table_next_fs(&table, iter.get(), &fs) == 0) {
         DriveEntry e = entryOf(fs);
@@ -153,10 +212,15 @@ DriveTable letterDrives(libmnt_table& table, const UnlistedRoot& unlistedRoot) {
             root = std::move(e); // the last one is on top
             continue;
         }
+        if (e.target == "/usr") usr = e;
         if (isHiddenTarget(e.target)) continue;
-        if (isVolume(fs, e.fstype, e.source)) candidates.push_back(std::move(e));
+        if (isVolume(fs, e)) candidates.push_back(std::move(e));
     }
     if (!root && unlistedRoot) root = unlistedRoot();
+    if (root && usr && isScaffold(root->fstype) && !isScaffold(usr->fstype)) {
+        root = std::move(usr); // measured at /usr, and its paths still from "/"
+        root->target = "/";
+    }
 
     DriveTable drives;
     std::set<std::string> lettered;
@@ -192,7 +256,7 @@ DriveTable readDriveTable(const std::string& path, const UnlistedRoot& unlistedR
 std::int32_t classifyDrive(const DriveEntry& e, std::optional<DeviceNumber> device,
                            const std::string& sysRoot) {
     const std::string_view fs = e.fstype;
-    if (isNetworkFileSystem(fs, e.source)) return 3;
+    if (isNetworkFileSystem(fs, e.source, e.options)) return 3;
     if (fs == "iso9660" || fs == "udf" || e.source.starts_with("/dev/sr")) return 4;
     if (fs == "tmpfs" || fs == "ramfs" || e.source.starts_with("/dev/zram")) return 5;
     if (device)
@@ -201,8 +265,11 @@ std::int32_t classifyDrive(const DriveEntry& e, std::optional<DeviceNumber> devi
                    ? 1
                    : 2;
     if (isBlockDeviceSource(e.source)) return 2;
-    // Pools, and layers over local files whose disk is not known: a fixed disk.
-    if (fs == "zfs" || fs == "btrfs" || fs == "overlay" || fs == "bcachefs" || isFuse(fs)) return 2;
+    // Pools, layers over local files whose disk is not known, and the host's
+    // disks as a virtual machine or WSL sees them: a fixed disk.
+    if (fs == "zfs" || fs == "btrfs" || fs == "overlay" || fs == "bcachefs" || isFuse(fs) ||
+        isHostsDisk(fs))
+        return 2;
     return 0;
 }
 

@@ -25,7 +25,13 @@ struct DriveEntry {
     std::string source;  // e.g. /dev/sda1, server:/export, pool/data
     std::string fstype;  // as the mount table gives it
     DeviceNumber device; // from the table; major 0 when anonymous (btrfs, nfs, tmpfs)
-    std::string storage; // where a layered file system keeps its data: overlay's upperdir
+    std::string options; // the file system's own options, as the table gives them
+    // Where a layered file system keeps its data: an overlay's upper layer, or,
+    // for a read-only one, its data-only layer, else its lowest.
+    std::string storage;
+    // Where the volume's size and statfs id are read: the mount point, or a
+    // directory on the volume that holds the system's files.
+    std::string measuredAt;
 };
 
 using DriveTable = std::vector<DriveEntry>;
@@ -33,10 +39,12 @@ using DriveTable = std::vector<DriveEntry>;
 // Gives drive C when the table has no mount at "/".
 using UnlistedRoot = std::function<DriveEntry()>;
 
-// Letters the volumes of a parsed mount table: C: is the last mount at "/",
-// else what unlistedRoot gives, if anything; D: to Z: the other volumes a user
-// would see, in order of mount point. Works from the table's text alone; no
-// mount is touched.
+// Letters the volumes of a parsed mount table: C: is the volume that holds the
+// system's files: the last mount at "/", or, where that is a tmpfs or ramfs
+// scaffold (a sandbox's, systemd's volatile root), the volume mounted at /usr;
+// with no mount at "/", what unlistedRoot gives, if anything. D: to Z: are the
+// other volumes a user would see, in order of mount point. Works from the
+// table's text alone; no mount is touched.
 DriveTable letterDrives(libmnt_table& table, const UnlistedRoot& unlistedRoot = nullptr);
 
 // Reads and letters a mount table file (mountinfo or fstab format). Throws
@@ -57,8 +65,10 @@ std::string
 fileSystemName(const DriveEntry& entry,
                const std::function<std::optional<std::string>(const DriveEntry&)>& deviceType);
 
-// Whether a file system's data comes over the network: by its type, or, for a
-// FUSE helper not known either way, by a source that names a host.
-bool isNetworkFileSystem(std::string_view fstype, std::string_view source);
+// Whether a file system's data comes over the network: by its type and, for
+// 9p, its transport; for a FUSE helper not known either way, by a source that
+// names a host.
+bool isNetworkFileSystem(std::string_view fstype, std::string_view source,
+                         const std::string& options);
 
 } // namespace tarvino::linux_drives

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <system_error>
@@ -35,22 +36,18 @@ public:
     LinuxDrive(DriveEntry entry, std::string sysRoot)
         : entry_(std::move(entry)), sysRoot_(std::move(sysRoot)) {}
 
-    std::int32_t driveType() override {
-        auto device = blockDeviceOf(entry_);
-        if (!device) device = storageDeviceOf(entry_);
-        return classifyDrive(entry_, device, sysRoot_);
-    }
+    std::int32_t driveType() override { return classifyDrive(entry_, device(), sysRoot_); }
     std::string driveLetter() override { return std::string(1, entry_.letter); }
 
     std::uint32_t serialNumber() override {
-        if (const auto device = blockDeviceOf(entry_))
-            if (auto uuid = deviceProperty(*device, "UUID"))
+        if (const auto volume = device())
+            if (auto uuid = deviceProperty(*volume, "UUID"))
                 if (auto serial = serialFromUuid(*uuid)) return *serial;
         struct statfs info {};
-        if (statfs(entry_.target.c_str(), &info) != 0) {
+        if (statfs(measuredAt().c_str(), &info) != 0) {
             const int err = errno; // before the message is built, which may allocate
             throw failure(
-                "serialnumber of drive " + driveLetter() + ": cannot query " + entry_.target, err);
+                "serialnumber of drive " + driveLetter() + ": cannot query " + measuredAt(), err);
         }
         return static_cast<std::uint32_t>(info.f_fsid.__val[0]);
     }
@@ -59,15 +56,28 @@ public:
     std::string fileSystem() override;
 
 private:
+    // Where the volume is measured, where this process can see it: a layer's
+    // path is as the mount's maker saw it, which may be another namespace's.
+    const std::string& measuredAt() const {
+        struct stat node {};
+        return stat(entry_.measuredAt.c_str(), &node) == 0 ? entry_.measuredAt : entry_.target;
+    }
+
+    // The block device of the volume: the mount's own, else its storage's.
+    std::optional<DeviceNumber> device() const {
+        auto device = blockDeviceOf(entry_);
+        return device ? device : storageDeviceOf(entry_);
+    }
+
     DriveEntry entry_;
     std::string sysRoot_;
 };
 
 std::uint64_t LinuxDrive::totalSize() {
     struct statvfs info {};
-    if (statvfs(entry_.target.c_str(), &info) != 0) {
+    if (statvfs(measuredAt().c_str(), &info) != 0) {
         const int err = errno; // before the message is built, which may allocate
-        throw failure("totalsize of drive " + driveLetter() + ": cannot query " + entry_.target,
+        throw failure("totalsize of drive " + driveLetter() + ": cannot query " + measuredAt(),
                       err);
     }
     return totalBytes(info.f_blocks, info.f_frsize, info.f_bsize);
