@@ -18,6 +18,7 @@ windows=(g++-mingw-w64-x86-64-posix)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev googletest
     strace util-linux dpkg-dev file unzip lintian man-db desktop-file-utils appstream devscripts
     weston openbox dbus python3-pytest python3-pyatspi python3-xlib at-spi2-core udev xfsprogs btrfs-progs ntfs-3g fuse-overlayfs
+    bubblewrap erofs-utils squashfs-tools
     clang libclang-rt-dev wine wine64 python3-pefile gcovr
     xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter sway i3-wm xwayland wtype libglib2.0-bin
     qt6-gtk-platformtheme xsettingsd gsettings-desktop-schemas python3-gi libpango1.0-dev)

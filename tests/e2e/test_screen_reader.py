@@ -84,13 +84,20 @@ VOLUMES = [  # how the volume is made, its mount type, the root's shape, what is
      ["Volume serial number=" + SERIAL, "File system=FS. btrfs"]),
     ("NTFS through ntfs-3g, a fuseblk mount", ntfs, "ntfs-3g", "mount",
      ["Volume serial number=SN. %d" % 0x89ABCDEF, "File system=FS. ntfs"]),
+    ("a read-only overlay root: the volume of its lowest layer", xfs, "xfs", "overlay",
+     ["Volume serial number=" + SERIAL, "File system=FS. overlay", FIXED, SIZE]),
+    ("an image root: the volume of its data-only layer", xfs, "xfs", "overlay-data",
+     ["Volume serial number=" + SERIAL, "File system=FS. overlay", FIXED, SIZE]),
+    ("a bubblewrap sandbox: its tmpfs root around /usr from the volume", xfs, "xfs", "sandbox",
+     ["Volume serial number=" + SERIAL, "File system=FS. xfs", FIXED, SIZE]),
 ]
 
 
 @pytest.fixture
 def root_cases(base_env):
     needs("unshare", "losetup", "mknod", "chroot", "setpriv", "udevadm", "mkfs.xfs", "mkfs.btrfs",
-          "mkntfs", "ntfslabel", "ntfs-3g", "fuse-overlayfs", "dbus-run-session", root=True,
+          "mkntfs", "ntfslabel", "ntfs-3g", "fuse-overlayfs", "dbus-run-session", "mksquashfs",
+          "mkfs.erofs", "bwrap", "strace", root=True,
           namespaces=True)
     if not os.access("/lib/systemd/systemd-udevd", os.X_OK):
         pytest.skip("needs systemd-udevd")

@@ -8,7 +8,12 @@
 #     kernel's name for it (as LVM's /dev/mapper/<name>), a private udevd
 #     recording it. SHAPE: mount (the volume is the root); plain (a plain
 #     directory on it, as a debootstrap chroot); plain-no-udev (no udev record
-#     either); plain-blkid (no record, a node the user may read).
+#     either); plain-blkid (no record, a node the user may read); overlay and
+#     overlay-data (a read-only overlay of a squashfs, or an erofs metadata
+#     image, over the volume's directory as its lowest, or data-only, layer:
+#     an image root as composefs mounts one); sandbox (bubblewrap's tmpfs
+#     root around a /usr from the volume, as Flatpak has it, the program run
+#     by the user through bwrap).
 #   volume_root.sh fuse-overlayfs WORK WHO PROGRAM [EXPECTATION...]
 #     a container's root as Podman makes one, mounted by WHO (root or user).
 # In the expectations @SIZE@ stands for the volume's size and @FSID@ for its
@@ -67,6 +72,11 @@ measured() { # the expectations, @SIZE@ and @FSID@ those of the volume at $1
 if [ "$kind" = device ]; then
     image=$3 type=$4 shape=$5 program=$6
     shift 6
+    if [ "$shape" = sandbox ] && ! made=$(setpriv --reuid=65534 --regid=65534 --clear-groups \
+        bwrap --ro-bind / / true 2>&1); then
+        echo "bubblewrap cannot make its namespaces here: $made"
+        exit 77
+    fi
     loop=$(losetup -f --show "$image") || { echo "no free loop device"; exit 77; }
     trap 'losetup -d "$loop"' EXIT
     number=$(cat "/sys/class/block/${loop#/dev/}/dev")
@@ -76,6 +86,20 @@ if [ "$kind" = device ]; then
         shift 7
         dev=$work/dev root=$work/root
         mkdir -p "$root"
+        case $shape in overlay | overlay-data)
+            # The image over the volume, with the mount points the root needs;
+            # the volume is seen at the same path inside, as ostree binds it at /sysroot.
+            for dir in usr bin lib lib64 sbin etc var proc sys tmp dev run/udev "${project#/}" "${root#/}"; do
+                mkdir -p "$work/image/$dir"
+            done
+            if [ "$shape" = overlay ]; then
+                mksquashfs "$work/image" "$work/image.img" -quiet -no-progress
+            else
+                mkfs.erofs --quiet "$work/image.img" "$work/image"
+            fi
+            mkdir "$work/top"
+            mount -o loop,ro "$work/image.img" "$work/top" ;;
+        esac
         private_dev "$dev" null zero full random urandom tty fuse kmsg
         # The node under the kernel name, which udevd probes, and the other name.
         mkdir "$dev/mapper"
@@ -101,18 +125,68 @@ if [ "$kind" = device ]; then
         fi
         mount -t "$type" /dev/mapper/tarvino-c "$root"
         measured "$root" "$@"
-        top=$root
-        [ "$shape" = mount ] || top=$root/plain
-        udev_data=run/udev
-        case $shape in plain-no-udev | plain-blkid) udev_data= ;; esac
-        bind_system --bind "$top" usr bin lib lib64 sbin etc var proc sys tmp $udev_data "${project#/}"
-        mkdir -p "$top/dev"
-        mount --rbind /dev "$top/dev"
+        top=$root/plain
+        case $shape in
+        mount) top=$root ;;
+        overlay) layers=$work/top:$root/plain ;;
+        overlay-data) layers=$work/top::$root/plain ;;
+        sandbox)
+            # /usr on the volume holds the files the program opened there
+            # (strace) on a first reading by the user.
+            mkdir -m 777 "$work/traced"
+            # Ended, strace would leave the program running: it is ended by its pid.
+            cat >"$work/traced/tarvino" <<EOF
+#!/bin/sh
+strace -f -qq -e trace=open,openat,execve -o $work/traced/opened \\
+    sh -c "echo \\\$\\\$ >$work/traced/pid; exec $program" &
+trap "kill \\\$(cat $work/traced/pid); wait" TERM
+wait
+EOF
+            chmod 755 "$work/traced/tarvino"
+            read_as_nobody / "$work/traced/tarvino"
+            # The loader, which the kernel maps, from ldd.
+            { grep -v ENOENT "$work/traced/opened" | grep -oE "\"/[^\"]*\"" | tr -d "\""; ldd "$program"; } |
+                grep -oE "^/(usr|lib|lib64|bin)/[^ ]*|> /[^ ]*|^\s/[^ ]*" | grep -oE "/.*" | sort -u |
+                while read -r file; do
+                    [ -f "$file" ] || continue
+                    mkdir -p "$root$(realpath "$(dirname "$file")")"
+                    cp -L "$file" "$root$(realpath "$(dirname "$file")")/"
+                done
+            # As Flatpak has it: the runtime at /usr, the host reached for the
+            # display, the buses and udev.
+            mkdir "$work/sandboxed"
+            # The project too, where a coverage build writes its counts.
+            printf "#!/bin/sh\nexec bwrap %s --ro-bind %s/usr /usr --bind %s %s --ro-bind %s %s %s\n" \
+                "--die-with-parent --tmpfs / --symlink usr/lib /lib --symlink usr/lib64 /lib64 --symlink usr/bin /bin \
+                --proc /proc --dev /dev --ro-bind /sys /sys --ro-bind /etc /etc --bind /tmp /tmp \
+                --ro-bind /run/udev /run/udev" "$root" "$project" "$project" "$(dirname "$program")" \
+                "$(dirname "$program")" "$program" >"$work/sandboxed/tarvino"
+            chmod 755 "$work/sandboxed/tarvino"
+            top=/ program=$work/sandboxed/tarvino ;;
+        esac
+        if [ -n "${layers:-}" ]; then
+            mkdir -p "$root/plain" "$work/merged"
+            if ! mount -t overlay overlay -o "ro,lowerdir=$layers" "$work/merged"; then
+                echo "this kernel takes no overlay of these layers (data-only ones need Linux 6.5)"
+                exit 77
+            fi
+            top=$work/merged
+        fi
+        if [ "$top" != / ]; then
+            udev_data=run/udev
+            case $shape in plain-no-udev | plain-blkid) udev_data= ;; esac
+            bind_system --bind "$top" usr bin lib lib64 sbin etc var proc sys tmp $udev_data "${project#/}"
+            mkdir -p "$top/dev"
+            mount --rbind /dev "$top/dev"
+            [ -z "${layers:-}" ] || mount --bind "$root" "$top$root"
+        fi
         status=0
         read_as_nobody "$top" "$program" "${expectations[@]}" || status=$?
         # The session bus ends before the services it started; wait for them.
-        for _ in $(seq 25); do umount -R "$root" 2>/dev/null && break; sleep 0.2; done
-        umount -R -l "$root" 2>/dev/null || true
+        mounts=("$root")
+        [ -z "${layers:-}" ] || mounts=("$work/merged" "$root")
+        for _ in $(seq 25); do umount -R "${mounts[@]}" 2>/dev/null && break; sleep 0.2; done
+        umount -R -l "${mounts[@]}" 2>/dev/null || true
         exit "$status"
     ' bash "$work" "$project" "${loop#/dev/}" "$number" "$type" "$shape" "$program" "$@"
     exit
