@@ -62,6 +62,7 @@ TEST(Volumes, AreMeasuredAndNamedFromWhatTheKernelGives) {
         {EXFAT_SUPER_MAGIC, "exfat"}, {NFS_SUPER_MAGIC, "nfs"}, {SMB2_SUPER_MAGIC, "smb3"},
         {CIFS_SUPER_MAGIC, "cifs"}, {V9FS_MAGIC, "9p"}, {ISOFS_SUPER_MAGIC, "iso9660"},
         {UDF_SUPER_MAGIC, "udf"}, {FUSE_SUPER_MAGIC, "fuse"}, {PROC_SUPER_MAGIC, ""},
+        {EROFS_SUPER_MAGIC_V1, "erofs"},
         // Not in every release's <linux/magic.h>: as their sources define them.
         {0xCA451A4E, "bcachefs"}, {0x7366746E, "ntfs3"}, {0x5346544E, "ntfs"}, {0x2FC12FC1, "zfs"},
         // clang-format on

@@ -90,6 +90,7 @@ std::string nameOfMagic(unsigned long magic) {
         {0x7366746E, "ntfs3"},    {0x5346544E, "ntfs"},  {0x65735546, "fuse"},
         {0x6969, "nfs"},          {0xFF534D42, "cifs"},  {0xFE534D42, "smb3"},
         {0x01021997, "9p"},       {0x9660, "iso9660"},   {0x15013346, "udf"},
+        {0xE0F5E1E2, "erofs"},
     };
     for (const auto& k : known)
         if (k.magic == magic) return k.name;
