@@ -18,7 +18,7 @@ windows=(g++-mingw-w64-x86-64-posix)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev googletest
     strace util-linux dpkg-dev file unzip lintian man-db desktop-file-utils appstream devscripts
     weston openbox dbus python3-pytest python3-pyatspi python3-xlib at-spi2-core udev xfsprogs btrfs-progs ntfs-3g fuse-overlayfs
-    bubblewrap erofs-utils squashfs-tools
+    bubblewrap erofs-utils squashfs-tools debootstrap
     clang libclang-rt-dev wine wine64 python3-pefile gcovr
     xfwm4 kwin-x11 kwin-wayland kwin-style-breeze mutter sway i3-wm xwayland wtype libglib2.0-bin
     qt6-gtk-platformtheme xsettingsd gsettings-desktop-schemas python3-gi libpango1.0-dev)
@@ -41,10 +41,11 @@ test)
     fi
     ;;
 release)
-    packages+=(dpkg-dev file "${windows[@]}")
+    # The portable download bundles Qt's Wayland plugins, and patchelf sets its RUNPATHs.
+    packages+=(dpkg-dev file patchelf qt6-wayland "${windows[@]}")
     if $cross; then
         packages+=(g++-aarch64-linux-gnu)
-        for p in "${arm64_libs[@]}"; do packages+=("$p:arm64"); done
+        for p in "${arm64_libs[@]}" qt6-wayland; do packages+=("$p:arm64"); done
     fi
     ;;
 *)

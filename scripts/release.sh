@@ -6,6 +6,10 @@
 #   Tarvino-<version>-win64.zip        Tarvino.exe, LICENSE, README.txt and
 #                                      THIRD-PARTY-NOTICES.txt (CRLF)
 #   tarvino-<version>.tar.gz           the source of HEAD
+#   tarvino-<version>-linux-x86_64.tar.gz  on Debian 12 only, the program in one
+#                                      folder with the libraries that not every
+#                                      desktop has (scripts/bundle.sh); on amd64
+#                                      the -linux-aarch64 one too
 #   SHA256SUMS
 # The same commit gives byte-identical files wherever, whenever and by whom
 # it is built: every date is SOURCE_DATE_EPOCH, the last commit's time unless
@@ -40,6 +44,17 @@ cmake --build "$src/build/windows" --target Tarvino
 mkdir -p "$dist"
 rm -f "$dist/SHA256SUMS" "$dist"/tarvino_*.deb "$dist"/Tarvino-*-win64.zip "$dist"/tarvino-*.tar.gz
 cp "$src"/build/package/tarvino_*.deb "$dist/"
+# Made on the oldest release supported, so that it runs on the newer ones.
+if [ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
+    for preset in "${presets[@]}"; do
+        triplet=x86_64-linux-gnu
+        [ "$preset" = release ] || triplet=aarch64-linux-gnu
+        bash "$src/scripts/bundle.sh" "$src/build/$preset" "$triplet" \
+            "$dist/tarvino-$version-linux-${triplet%%-*}.tar.gz"
+    done
+else
+    echo "note: the portable Linux downloads are made on Debian 12 alone; this release makes none" >&2
+fi
 git archive --format=tar.gz --prefix="tarvino-$version/" -o "$dist/tarvino-$version.tar.gz" HEAD
 # The zip's members in a fixed order, each dated SOURCE_DATE_EPOCH, with fixed
 # modes; the texts with Windows line ends.
@@ -63,6 +78,6 @@ with zipfile.ZipFile(out, "w") as archive:
         archive.writestr(info, data, compresslevel=9)
 PY
 (cd "$dist" && sha256sum tarvino_"${version}"_*.deb "Tarvino-$version-win64.zip" \
-    "tarvino-$version.tar.gz" >SHA256SUMS)
+    "tarvino-$version.tar.gz" $(ls tarvino-"$version"-linux-*.tar.gz 2>/dev/null) >SHA256SUMS)
 echo "release $version of $(git rev-parse --short HEAD) in $dist:"
 cat "$dist/SHA256SUMS"

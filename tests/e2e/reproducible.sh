@@ -23,6 +23,14 @@ version=$(sed -nE 's/^project\(Tarvino VERSION ([0-9.]+).*/\1/p' "$root/CMakeLis
 debs=("tarvino_${version}_$(dpkg --print-architecture).deb")
 [ "$(dpkg --print-architecture)" = amd64 ] && debs+=("tarvino_${version}_arm64.deb")
 files=("${debs[@]}" "Tarvino-$version-win64.zip" "tarvino-$version.tar.gz")
+portable=false
+if [ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
+    portable=true
+    files+=("tarvino-$version-linux-x86_64.tar.gz")
+    [ "$(dpkg --print-architecture)" = amd64 ] && files+=("tarvino-$version-linux-aarch64.tar.gz")
+else
+    check "the release says that it makes no portable download here" grep -q "makes none" "$work/one.log"
+fi
 for f in "${files[@]}" SHA256SUMS; do
     check "$f is the same both times" cmp -s "$work/one/$f" "$work/two/$f"
 done
@@ -50,4 +58,12 @@ check "the zip's Tarvino.exe passes the resource and hardening check" resources 
 check "the source tarball is HEAD" \
     cmp -s <(git -C "$root" archive --format=tar --prefix="tarvino-$version/" HEAD) \
     <(gzip -dc "$work/one/tarvino-$version.tar.gz")
+if $portable; then
+    # As users of other systems run it: in fresh minimal roots (tests/e2e/test_portable.py).
+    "${TARVINO_PYTHON:-python3}" -m pytest -q -rs -p no:cacheprovider "$root/tests/e2e/test_portable.py" --fixture "$work/one" \
+        >"$work/portable.log" 2>&1
+    status=$?
+    grep -E "passed|failed|skipped|^E " "$work/portable.log" | tail -n 15
+    check "the portable download runs in fresh Debian 12 and 13 roots" test "$status" = 0 -o "$status" = 77
+fi
 exit $((failures > 0))
