@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tarfile
+import tempfile
 
 import pytest
 from conftest import TITLE, Run, find_window, needs, wait_until, xdotool
@@ -52,15 +53,15 @@ def folder(request, arch):
 
 
 @pytest.fixture(scope="module", params=["bookworm", "trixie", "bookworm-arm64"])
-def root(request, tmp_path_factory):
+def root(request):
     """A minimal root of the release, with the system's part of the list alone,
     and the download extracted in /opt."""
     needs("debootstrap", "chroot", "setpriv", root=True)
     suite, _, arch = request.param.partition("-")
     arch = arch or "amd64"
     tarball = folder(request, arch)
-    path = str(tmp_path_factory.mktemp(request.param))
-    os.chmod(path, 0o755)  # a root's "/"
+    path = tempfile.mkdtemp(prefix="tarvino-" + request.param + ".")
+    os.chmod(path, 0o755)  # a root's "/", which nobody reaches too
     packages = [RENAMED.get(suite, {}).get(p, p) for p in SYSTEM]
     # Another architecture's root is only unpacked: its libraries are what is asked.
     foreign = ["--foreign"] if arch != subprocess.run(["dpkg", "--print-architecture"], text=True,
@@ -129,8 +130,8 @@ def in_root(path, runtime, *command):
 
 def expected(path, runtime):
     """The lines the root's own tools give for its drive C and its system."""
-    tool = lambda *c: subprocess.run(in_root(path, runtime, *c), capture_output=True,
-                                     text=True).stdout.split()[-1]
+    tool = lambda *c: subprocess.run(in_root(path, runtime, *c) if path != "/" else c,
+                                     capture_output=True, text=True).stdout.split()[-1]
     major = os.uname().release.split(".")[0]
     return ["Total size in bytes=TS. " + tool("df", "-B1", "--output=size", "/"),
             "File system=FS. " + tool("findmnt", "-no", "FSTYPE", "/"),
@@ -140,9 +141,9 @@ def expected(path, runtime):
 @pytest.mark.parametrize("display", ["X11", "weston"])
 def test_it_runs_in_the_root_as_a_user_and_reads_as_its_tools_say(root, display, xvfb, work):
     path, arch, top = root
-    if arch != "amd64":
-        pytest.skip("the arm64 download is checked by its loader's list: no arm64 display here")
     needs("unshare", "dbus-daemon", "weston" if display == "weston" else "xdotool")
+    if arch != "amd64":
+        needs("qemu-aarch64")
     runtime = os.path.join(work, "runtime")
     os.mkdir(runtime, 0o700)
     os.chown(runtime, 65534, 65534)
@@ -161,10 +162,15 @@ def test_it_runs_in_the_root_as_a_user_and_reads_as_its_tools_say(root, display,
     try:
         assert wait_until(lambda: all(os.path.exists(os.path.join(runtime, s)) for s in
                                       ["bus"] + (["wayland-tarvino"] if display == "weston" else [])), 10)
-        run = Run(in_root(path, runtime, *as_nobody("env", "-i", *("%s=%s" % kv for kv in env.items()),
-                                                    os.path.join(top[len(path):], "tarvino"))),
-                  env, os.path.join(work, "stderr"))
-        lines = expected(path, runtime)
+        variables = ["%s=%s" % kv for kv in env.items()]
+        if arch == "amd64":
+            start = in_root(path, runtime, *as_nobody("env", "-i", *variables,
+                                                      os.path.join(top[len(path):], "tarvino")))
+        else:  # under emulation, the root's libraries through qemu's prefix: in this system's mounts
+            start = as_nobody("env", "-i", *variables, shutil.which("qemu-aarch64"), "-L", path,
+                              os.path.join(top, "bin", "tarvino"))
+        run = Run(start, env, os.path.join(work, "stderr"))
+        lines = expected(path if arch == "amd64" else "/", runtime)
         read = subprocess.run(as_nobody(sys.executable, os.path.join(HERE, "atspi_reader.py"), "tarvino",
                                         "Drive type and letter~(Fixed|Removable) C:", *lines),
                               env=env, capture_output=True, text=True, timeout=120)
