@@ -47,7 +47,7 @@ cp "$src"/build/package/tarvino_*.deb "$dist/"
 # Made on the oldest release supported, so that it runs on the newer ones.
 if [ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
     for preset in "${presets[@]}"; do
-        triplet=x86_64-linux-gnu
+        triplet=$(gcc -print-multiarch) # the native build's
         [ "$preset" = release ] || triplet=aarch64-linux-gnu
         bash "$src/scripts/bundle.sh" "$src/build/$preset" "$triplet" \
             "$dist/tarvino-$version-linux-${triplet%%-*}.tar.gz"

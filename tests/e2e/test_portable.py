@@ -57,15 +57,17 @@ def root(request):
     """A minimal root of the release, with the system's part of the list alone,
     and the download extracted in /opt."""
     needs("debootstrap", "chroot", "setpriv", root=True)
+    native = subprocess.run(["dpkg", "--print-architecture"], text=True, capture_output=True).stdout.strip()
     suite, _, arch = request.param.partition("-")
-    arch = arch or "amd64"
+    arch = arch or native
+    if arch == native and request.param.endswith("-arm64"):
+        pytest.skip("on arm64 the native roots are arm64's")
     tarball = folder(request, arch)
     path = tempfile.mkdtemp(prefix="tarvino-" + request.param + ".")
     os.chmod(path, 0o755)  # a root's "/", which nobody reaches too
     packages = [RENAMED.get(suite, {}).get(p, p) for p in SYSTEM]
     # Another architecture's root is only unpacked: its libraries are what is asked.
-    foreign = ["--foreign"] if arch != subprocess.run(["dpkg", "--print-architecture"], text=True,
-                                                      capture_output=True).stdout.strip() else []
+    foreign = ["--foreign"] if arch != native else []
     made = subprocess.run(["debootstrap", "--variant=minbase", "--arch=" + arch, *foreign,
                            "--include=" + ",".join(packages), suite, path, mirror()],
                           capture_output=True, text=True, timeout=1200)
@@ -76,7 +78,7 @@ def root(request):
                         "sh", deb, path], check=True)
     with tarfile.open(tarball) as archive:
         archive.extractall(os.path.join(path, "opt"))
-    yield path, arch, glob.glob(os.path.join(path, "opt", "tarvino-*"))[0]
+    yield path, bool(foreign), glob.glob(os.path.join(path, "opt", "tarvino-*"))[0]
     subprocess.run(["rm", "-rf", "--one-file-system", path])
 
 
@@ -87,11 +89,11 @@ def objects(top):
 
 def test_each_object_finds_every_library_it_needs(root):
     """In the folder, or from a package of the list (and glibc's, libglvnd's)."""
-    path, arch, top = root
+    path, foreign, top = root
     allowed = {RENAMED.get("trixie" if "trixie" in path else "", {}).get(p, p)
                for p in SYSTEM + ["libc6", "libglvnd0"]}
     for object_path in objects(top):
-        if arch == "amd64":
+        if not foreign:
             listed = subprocess.run(["chroot", path, "ldd", object_path[len(path):]],
                                     capture_output=True, text=True)
         else:  # the root is only unpacked: qemu's loader, its paths taken under the root
@@ -111,7 +113,7 @@ def test_each_object_finds_every_library_it_needs(root):
             if os.path.dirname(resolved) in (os.path.join(top, "lib"), os.path.join(top[len(path):], "lib")):
                 continue
             assert os.path.exists(path + resolved), resolved
-            if arch == "amd64":  # an unpacked root has no package database to ask
+            if not foreign:  # an unpacked root has no package database to ask
                 owner = subprocess.run(["chroot", path, "sh", "-c", 'dpkg -S "$1" || dpkg -S "${1#/usr}"',
                                         "sh", os.path.realpath(path + resolved)[len(path):]],
                                        capture_output=True, text=True).stdout.split(":")[0]
@@ -140,9 +142,9 @@ def expected(path, runtime):
 
 @pytest.mark.parametrize("display", ["X11", "weston"])
 def test_it_runs_in_the_root_as_a_user_and_reads_as_its_tools_say(root, display, xvfb, work):
-    path, arch, top = root
+    path, foreign, top = root
     needs("unshare", "dbus-daemon", "weston" if display == "weston" else "xdotool")
-    if arch != "amd64":
+    if foreign:
         needs("qemu-aarch64")
     runtime = os.path.join(work, "runtime")
     os.mkdir(runtime, 0o700)
@@ -163,14 +165,14 @@ def test_it_runs_in_the_root_as_a_user_and_reads_as_its_tools_say(root, display,
         assert wait_until(lambda: all(os.path.exists(os.path.join(runtime, s)) for s in
                                       ["bus"] + (["wayland-tarvino"] if display == "weston" else [])), 10)
         variables = ["%s=%s" % kv for kv in env.items()]
-        if arch == "amd64":
+        if not foreign:
             start = in_root(path, runtime, *as_nobody("env", "-i", *variables,
                                                       os.path.join(top[len(path):], "tarvino")))
         else:  # under emulation, the root's libraries through qemu's prefix: in this system's mounts
             start = as_nobody("env", "-i", *variables, shutil.which("qemu-aarch64"), "-L", path,
                               os.path.join(top, "bin", "tarvino"))
         run = Run(start, env, os.path.join(work, "stderr"))
-        lines = expected(path if arch == "amd64" else "/", runtime)
+        lines = expected(path if not foreign else "/", runtime)
         read = subprocess.run(as_nobody(sys.executable, os.path.join(HERE, "atspi_reader.py"), "tarvino",
                                         "Drive type and letter~(Fixed|Removable) C:", *lines),
                               env=env, capture_output=True, text=True, timeout=120)
