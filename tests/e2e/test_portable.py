@@ -34,13 +34,12 @@ def as_nobody(*command):
 
 
 def mirror():
-    for line in open("/etc/apt/sources.list.d/debian.sources").read().splitlines() \
-            if os.path.exists("/etc/apt/sources.list.d/debian.sources") else []:
-        if line.startswith("URIs:"):
-            return line.split()[1]
-    for line in open("/etc/apt/sources.list").read().splitlines():
-        if line.startswith("deb "):
-            return line.split()[1]
+    """The Debian archive this machine's apt uses."""
+    for name in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")) + ["/etc/apt/sources.list"]:
+        found = re.search(r"^URIs:\s*(\S+)|^deb\s+(?:\[[^]]*\]\s+)?(\S+)",
+                          open(name).read() if os.path.exists(name) else "", re.M)
+        if found:
+            return found.group(1) or found.group(2)
     return "http://deb.debian.org/debian"
 
 
