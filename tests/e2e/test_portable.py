@@ -77,7 +77,7 @@ def root(request):
                         "sh", deb, path], check=True)
     with tarfile.open(tarball) as archive:
         archive.extractall(os.path.join(path, "opt"))
-    yield path, bool(foreign), glob.glob(os.path.join(path, "opt", "tarvino-*"))[0]
+    yield path, bool(foreign), glob.glob(os.path.join(path, "opt", "tarvino-*"))[0], suite
     subprocess.run(["rm", "-rf", "--one-file-system", path])
 
 
@@ -88,8 +88,8 @@ def objects(top):
 
 def test_each_object_finds_every_library_it_needs(root):
     """In the folder, or from a package of the list (and glibc's, libglvnd's)."""
-    path, foreign, top = root
-    allowed = {RENAMED.get("trixie" if "trixie" in path else "", {}).get(p, p)
+    path, foreign, top, suite = root
+    allowed = {RENAMED.get(suite, {}).get(p, p)
                for p in SYSTEM + ["libc6", "libglvnd0"]}
     for object_path in objects(top):
         if not foreign:
@@ -141,7 +141,7 @@ def expected(path, runtime):
 
 @pytest.mark.parametrize("display", ["X11", "weston"])
 def test_it_runs_in_the_root_as_a_user_and_reads_as_its_tools_say(root, display, xvfb, work):
-    path, foreign, top = root
+    path, foreign, top, suite = root
     needs("unshare", "dbus-daemon", "weston" if display == "weston" else "xdotool")
     if foreign:
         needs("qemu-aarch64")
