@@ -44,11 +44,7 @@ void fatalToExit(QtMsgType type, const QMessageLogContext&, const QString& messa
     std::_Exit(1);
 }
 
-// Qt 6.4's Wayland client can hang for good tearing its display down after
-// the last window has gone: its event thread waits in wl_display_read_events
-// for another reader that never reads (seen under sway on a loaded machine).
-// By then everything of ours is released, and the compositor frees the rest
-// with the connection, so the process ends without that teardown. A
+// Where the plan says so, the process ends without Qt's Wayland teardown. A
 // sanitized build makes LeakSanitizer's check here, which _Exit skips.
 [[noreturn]] void endWithoutWaylandTeardown(int status) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -106,7 +102,8 @@ int main(int argc, char** argv) {
         status = tarvino::runInformationWindow(
             app, {drives, std::make_unique<tarvino::linux_drives::LinuxSystemInfo>()});
     }
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (plan.skipWaylandTeardown &&
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         endWithoutWaylandTeardown(status);
     return status;
 }

@@ -27,6 +27,11 @@ namespace tarvino {
 // |           |                             | - neither (weston): it draws no title bar and   |
 // |           |                             |   places Wayland windows itself: X first        |
 // |           |                             | - no answer (a WAYLAND_DISPLAY left behind): X  |
+// | no Wayland| Qt 6.4                      | the process ends without Qt's Wayland teardown, |
+// | teardown  |                             | once ours is released: 6.4.2's event thread can |
+// |           |                             | wait for good in wl_display_read_events for a   |
+// |           |                             | reader that never reads (seen under sway; no    |
+// |           |                             | upstream report found)                          |
 // | font      | X11; no theme or style      | the font the session publishes (XSETTINGS'      |
 // |           | named by the user; a        | Gtk/FontName), else under GNOME its own setting |
 // |           | desktop named, not KDE,     | (GSettings), read by Pango, with the desktop's  |
@@ -46,6 +51,7 @@ StartupPlan planStartup(const Variables& variables, QtVersion qt, Session& sessi
                      {"NO_AT_BRIDGE", "1"}};
     const bool ownTitleBar = qt.major > 6 || (qt.major == 6 && qt.minor >= 8);
     if (!ownTitleBar) plan.defaults.emplace_back("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    plan.skipWaylandTeardown = qt.major == 6 && qt.minor == 4;
 
     if (!set("QT_QPA_PLATFORM") && set("DISPLAY") && set("WAYLAND_DISPLAY")) {
         switch (session.compositor()) {
@@ -75,14 +81,9 @@ StartupPlan planStartup(const Variables& variables, QtVersion qt, Session& sessi
         !set("XDG_CURRENT_DESKTOP") || desktopNamed(desktops, "KDE"))
         return plan;
     plan.font = session.publishedFont();
-    plan.fontSource = StartupPlan::FontSource::xsettings;
     // Under GNOME's Wayland session, Xwayland may be started for this very
     // program, before gsd-xsettings has published anything.
-    if (!plan.font && desktopNamed(desktops, "GNOME")) {
-        plan.font = session.gnomeFont();
-        plan.fontSource = StartupPlan::FontSource::gnomeSettings;
-    }
-    if (!plan.font) plan.fontSource = StartupPlan::FontSource::desktopTheme;
+    if (!plan.font && desktopNamed(desktops, "GNOME")) plan.font = session.gnomeFont();
     return plan;
 }
 

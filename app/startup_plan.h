@@ -43,15 +43,15 @@ public:
 };
 
 struct StartupPlan {
-    enum class FontSource { desktopTheme, xsettings, gnomeSettings };
     // Set only where the user has set nothing of that name.
     std::vector<std::pair<std::string, std::string>> defaults;
     // QT_QPA_PLATFORM, where the plan chooses the order of Qt's platforms.
     std::optional<std::string> platform;
-    // Where the font comes from: the desktop's theme, as Qt loads it for
-    // every program, or a value the session publishes, with that theme left aside.
-    FontSource fontSource = FontSource::desktopTheme;
+    // The font the session publishes, with the desktop's theme left aside;
+    // none: the theme's, as Qt loads it for every program.
     std::optional<FontDescription> font;
+    // A Wayland connection ends with the process, not torn down by Qt first.
+    bool skipWaylandTeardown = false;
 
     bool operator==(const StartupPlan&) const = default;
 };

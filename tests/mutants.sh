@@ -76,6 +76,7 @@ app/startup_plan.cpp|s/plan.platform = ownTitleBar ? "wayland;xcb" : "xcb;waylan
 app/startup_plan.cpp|s/ set("QT_STYLE_OVERRIDE")/ false/|^StartupPlan\.
 app/startup_plan.cpp|s/ platform.starts_with("xcb;")/ false/|^StartupPlan\.
 app/startup_plan.cpp|s/!set("XDG_CURRENT_DESKTOP")/false/|^StartupPlan\.
+app/startup_plan.cpp|s/plan.skipWaylandTeardown = qt.major == 6 \&\& qt.minor == 4;/plan.skipWaylandTeardown = true;/|^StartupPlan\.
 platform/session/pango_font.cpp|s/size(read.get()) \/ 1024.0/size(read.get()) \/ 1000.0/|^PangoFont\.
 platform/session/pango_font.cpp|s/; !one.empty())$/; true)/|^PangoFont\.
 platform/qt/qt_form.cpp|s/Qt::NoContextMenu/Qt::DefaultContextMenu/|^end_to_end$

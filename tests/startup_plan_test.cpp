@@ -11,7 +11,6 @@
 using tarvino::FontDescription;
 using tarvino::Session;
 using tarvino::StartupPlan;
-using Source = StartupPlan::FontSource;
 
 namespace {
 
@@ -49,53 +48,53 @@ TEST(StartupPlan, ChoosesThePlatformAndTheFontFromWhatTheSessionOffers) {
         C compositor;
         std::optional<FontDescription> published, gnome;
         std::optional<std::string> platform;
-        Source source;
+        std::optional<FontDescription> font;
         int asked; // how many questions the session was asked
     } cases[] = {
         // clang-format off
         {"X11 under GNOME, its font published",
          with(x11, {{"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}}),
-         {6, 4}, C::absent, cantarell, serif, none, Source::xsettings, 1},
+         {6, 4}, C::absent, cantarell, serif, none, cantarell, 1},
         {"X11 under i3, a font published", with(x11, {{"XDG_CURRENT_DESKTOP", "i3"}}), {6, 8},
-         C::absent, cantarell, none, none, Source::xsettings, 1},
+         C::absent, cantarell, none, none, cantarell, 1},
         {"X11, no desktop named (ssh -X): nothing asked", x11, {6, 4}, C::absent, cantarell, serif,
-         none, Source::desktopTheme, 0},
+         none, none, 0},
         {"X11 under GNOME, nothing published yet: GNOME's setting",
-         with(x11, {{"XDG_CURRENT_DESKTOP", "GNOME"}}), {6, 4}, C::absent, none, serif, none,
-         Source::gnomeSettings, 2},
+         with(x11, {{"XDG_CURRENT_DESKTOP", "GNOME"}}), {6, 4}, C::absent, none, serif, none, serif, 2},
         {"X11 under Xfce, nothing published: the desktop's theme",
-         with(x11, {{"XDG_CURRENT_DESKTOP", "XFCE"}}), {6, 4}, C::absent, none, serif, none,
-         Source::desktopTheme, 1},
+         with(x11, {{"XDG_CURRENT_DESKTOP", "XFCE"}}), {6, 4}, C::absent, none, serif, none, none, 1},
         {"X11 under KDE, whose manager serves GTK: Qt's own Plasma theme",
          with(x11, {{"XDG_CURRENT_DESKTOP", "KDE"}}), {6, 8}, C::absent, cantarell, none, none,
-         Source::desktopTheme, 0},
+         none, 0},
         {"the user's theme under GNOME",
          with(x11, {{"QT_QPA_PLATFORMTHEME", "gtk3"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}), {6, 4},
-         C::absent, cantarell, none, none, Source::desktopTheme, 0},
+         C::absent, cantarell, none, none, none, 0},
         {"the user's style under GNOME",
          with(x11, {{"QT_STYLE_OVERRIDE", "Fusion"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}), {6, 4},
-         C::absent, cantarell, none, none, Source::desktopTheme, 0},
+         C::absent, cantarell, none, none, none, 0},
         {"Wayland alone", {{"WAYLAND_DISPLAY", "wayland-0"}}, {6, 8}, C::gnome, cantarell, serif,
-         none, Source::desktopTheme, 0},
+         none, none, 0},
         {"the user's platform, Wayland", with(both, {{"QT_QPA_PLATFORM", "wayland"}}), {6, 4},
-         C::gnome, cantarell, none, none, Source::desktopTheme, 0},
+         C::gnome, cantarell, none, none, none, 0},
         {"the user's platform, X first",
          with(both, {{"QT_QPA_PLATFORM", "xcb;wayland"}, {"XDG_CURRENT_DESKTOP", "XFCE"}}), {6, 8},
-         C::gnome, cantarell, none, none, Source::xsettings, 1},
+         C::gnome, cantarell, none, none, cantarell, 1},
         {"KWin or sway draw title bars", both, {6, 4}, C::drawsTitleBars, cantarell, none,
-         "wayland;xcb", Source::desktopTheme, 1},
+         "wayland;xcb", none, 1},
         {"mutter before Qt 6.8: X, for a title bar", with(both, {{"XDG_CURRENT_DESKTOP", "GNOME"}}),
          {6, 4}, C::gnome, cantarell, none,
-         "xcb;wayland", Source::xsettings, 2},
+         "xcb;wayland", cantarell, 2},
+        {"mutter on Qt 6.6: X, for a title bar", both, {6, 6}, C::gnome, none, none, "xcb;wayland",
+         none, 1},
         {"mutter from Qt 6.8: Qt draws the title bar", both, {6, 8}, C::gnome, cantarell, none,
-         "wayland;xcb", Source::desktopTheme, 1},
+         "wayland;xcb", none, 1},
         {"weston draws none and places windows itself",
          with(both, {{"XDG_CURRENT_DESKTOP", "XFCE"}}),
-         {6, 8}, C::drawsNoTitleBars, cantarell, none, "xcb;wayland", Source::xsettings, 2},
+         {6, 8}, C::drawsNoTitleBars, cantarell, none, "xcb;wayland", cantarell, 2},
         {"a WAYLAND_DISPLAY left behind", with(both, {{"XDG_CURRENT_DESKTOP", "MATE"}}), {6, 4},
-         C::absent, none, none, "xcb", Source::desktopTheme, 2},
+         C::absent, none, none, "xcb", none, 2},
         {"built without the session's integration", both, {6, 4}, C::unknown, none, none, none,
-         Source::desktopTheme, 1},
+         none, 1},
         // clang-format on
     };
     for (const auto& c : cases) {
@@ -109,13 +108,13 @@ TEST(StartupPlan, ChoosesThePlatformAndTheFontFromWhatTheSessionOffers) {
         };
         const StartupPlan plan = tarvino::planStartup(variables, c.qt, session);
         EXPECT_EQ(plan.platform, c.platform) << c.what;
-        EXPECT_EQ(plan.fontSource, c.source) << c.what;
-        EXPECT_EQ(plan.font.has_value(), c.source != Source::desktopTheme) << c.what;
+        EXPECT_EQ(plan.font, c.font) << c.what;
         EXPECT_EQ(session.asked, c.asked) << c.what;
         const bool titleBarOff = std::ranges::count(
             plan.defaults,
             std::pair<std::string, std::string>("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"));
         EXPECT_EQ(titleBarOff, c.qt.minor < 8) << c.what;
+        EXPECT_EQ(plan.skipWaylandTeardown, c.qt.minor == 4) << c.what;
     }
 }
 

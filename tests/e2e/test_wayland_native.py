@@ -18,10 +18,10 @@ def frames(log):
     return len(re.findall(r"wl_surface[@#][0-9]+\.attach\(wl_buffer", log))
 
 
-def qt_draws_title_bars():
+def qt_version():
     version = subprocess.run(["pkg-config", "--modversion", "Qt6Gui"], capture_output=True,
                              text=True).stdout.strip()
-    return tuple(int(p) for p in version.split(".")[:2]) >= (6, 8)
+    return tuple(int(p) for p in version.split(".")[:2])
 
 
 @pytest.fixture
@@ -42,9 +42,10 @@ def test_a_native_client_draws_until_told_to_close(program, wayland_env, runtime
     run.process.terminate()
     assert run.status() == 0
     log = run.stderr()
-    # Qt 6.4 can hang for good tearing its Wayland display down: the program
-    # ends without it, once its own objects are released.
-    assert not re.search(r"xdg_wm_base[@#][0-9]+\.destroy", log)
+    # Qt 6.4 can hang for good tearing its Wayland display down: there the
+    # program ends without it, once its own objects are released.
+    torn_down = bool(re.search(r"xdg_wm_base[@#][0-9]+\.destroy", log))
+    assert torn_down == (qt_version() > (6, 4)), "Qt's Wayland teardown only after 6.4"
     assert not re.search(r"^(Tarvino 1.1|tarvino):", log, re.M), "no failure reported"
     assert TOPLEVEL.search(log)
     assert re.search(r"xdg_surface[@#][0-9]+\.configure", log), "the compositor configured it"
@@ -52,7 +53,7 @@ def test_a_native_client_draws_until_told_to_close(program, wayland_env, runtime
     # Its first buffer: the window alone, or with the title bar Qt draws around it.
     width, height = map(int, re.search(r"create_buffer\(new id wl_buffer[@#][0-9]+, 0, ([0-9]+), "
                                        r"([0-9]+)", log).groups())
-    if qt_draws_title_bars():
+    if qt_version() >= (6, 8):
         assert width > 292 and height > 116, "Qt draws its title bar"
     else:
         assert (width, height) == (292, 116), "Qt 6.4 draws no title bar of its own"
