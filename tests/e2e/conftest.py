@@ -164,6 +164,37 @@ def find_window(env, title, seconds=30.0):
     return wait_until(search, seconds)
 
 
+def geometry(xwininfo):
+    """(x, y, width, height) as xwininfo prints a window's."""
+    value = lambda label: int(re.search(label + r":\s+(-?\d+)", xwininfo).group(1))
+    return tuple(value(label) for label in ("Absolute upper-left X", "Absolute upper-left Y",
+                                            "Width", "Height"))
+
+
+def cardinals(xprop, count=4):
+    """The first `count` numbers of a property as xprop prints it; None where unset."""
+    return tuple(int(v) for v in xprop.split("=")[1].split(",")[:count]) if "=" in xprop else None
+
+
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+def expected_lines(tool, serial=True):
+    """What the lines must read, as the system's own tools give it; `tool`
+    runs a command there and gives its output."""
+    size, fstype = tool("df", "-B1", "--output=size", "/").split()[-1], \
+        tool("findmnt", "-no", "FSTYPE", "/").split()[-1]
+    major = os.uname().release.split(".")[0]
+    lines = ["Total size in bytes=TS. " + size,
+             r"Operating system platform, version and build~OS\. 4/%s(\.[0-9]+)?/[0-9]+" % major]
+    if fstype != "fuseblk":  # ntfs-3g's volume reads as "ntfs"
+        lines.append("File system=FS. " + fstype)
+    if serial and fstype in ("ext2", "ext3", "ext4"):  # the kernel's statfs id is the fold of the UUID
+        fsid = int(tool("stat", "-f", "-c", "%i", "/"), 16)
+        lines.append("Volume serial number=SN. %d" % ((fsid >> 32) & 0xFFFFFFFF))
+    return lines
+
+
 def xdotool(env, *words):
     return subprocess.run(["xdotool", *words], env=env, capture_output=True).returncode == 0
 

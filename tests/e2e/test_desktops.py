@@ -16,13 +16,11 @@ import random
 import re
 import shutil
 import subprocess
-import sys
 
 import pytest
-from conftest import TITLE, Run, start_xvfb, wait_until
+from conftest import NOBODY, TITLE, Run, cardinals, expected_lines, geometry, start_xvfb, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig", "KILL"]
 
 @dataclasses.dataclass
 class Placement:
@@ -75,7 +73,7 @@ class Session:
         return env
 
     def command(self, args, **more):
-        return [*NOBODY, "env", "-i", *("%s=%s" % kv for kv in self.env(**more).items()), *args]
+        return [*NOBODY, "--pdeathsig", "KILL", "env", "-i", *("%s=%s" % kv for kv in self.env(**more).items()), *args]
 
     def run(self, *args, timeout=30):
         return subprocess.run(self.command(args), capture_output=True, text=True, timeout=timeout)
@@ -169,13 +167,10 @@ def measure_x11(session, run):
     if not ids:
         return None
     info = lambda w: session.run("xwininfo", "-id", w).stdout
-    value = lambda text, label: int(re.search(label + r":\s+(-?\d+)", text).group(1))
-    client = info(ids[0])
-    cx, cy = value(client, "Absolute upper-left X"), value(client, "Absolute upper-left Y")
-    cw, ch = value(client, "Width"), value(client, "Height")
-    named = session.run("xprop", "-id", ids[0], "_NET_FRAME_EXTENTS").stdout
-    if "=" in named:
-        left, right, top, bottom = (int(v) for v in named.split("=")[1].split(","))
+    cx, cy, cw, ch = geometry(info(ids[0]))
+    named = cardinals(session.run("xprop", "-id", ids[0], "_NET_FRAME_EXTENTS").stdout)
+    if named:
+        left, right, top, bottom = named
     else:
         frame = ids[0]
         while True:
@@ -184,11 +179,10 @@ def measure_x11(session, run):
             if not parent or "(the root window)" in info(parent.group(1)):
                 break
             frame = parent.group(1)
-        outer = info(frame)
-        left, top = cx - value(outer, "Absolute upper-left X"), cy - value(outer, "Absolute upper-left Y")
-        right, bottom = value(outer, "Width") - cw - left, value(outer, "Height") - ch - top
-    area = session.run("xprop", "-root", "_NET_WORKAREA").stdout
-    area = tuple(int(v) for v in area.split("=")[1].split(",")[:4]) if "=" in area else (0, 0, 1280, 800)
+        ox, oy, ow, oh = geometry(info(frame))
+        left, top = cx - ox, cy - oy
+        right, bottom = ow - cw - left, oh - ch - top
+    area = cardinals(session.run("xprop", "-root", "_NET_WORKAREA").stdout) or (0, 0, 1280, 800)
     wm_class = re.search(r'= "[^"]*", "([^"]*)"', session.run("xprop", "-id", ids[0], "WM_CLASS").stdout)
     return Placement((cx - left, cy - top, cw + left + right, ch + top + bottom), (cw, ch), area,
                      cw + left + right >= 1280, "x11", wm_class.group(1) if wm_class else "none")
@@ -304,21 +298,6 @@ DESKTOPS = [
 ]
 
 
-def expected_lines():
-    """What the lines must read, from the system's own tools."""
-    size = subprocess.run(["df", "-B1", "--output=size", "/"], capture_output=True, text=True).stdout.split()[-1]
-    fstype = subprocess.run(["findmnt", "-no", "FSTYPE", "/"], capture_output=True, text=True).stdout.split()[-1]
-    major = os.uname().release.split(".")[0]
-    lines = ["Total size in bytes=TS. " + size,
-             r"Operating system platform, version and build~OS\. 4/%s(\.[0-9]+)?/[0-9]+" % major]
-    if fstype != "fuseblk":
-        lines.append("File system=FS. " + fstype)
-    if fstype in ("ext2", "ext3", "ext4"):  # the kernel's statfs id is the fold of the UUID
-        fsid = int(subprocess.run(["stat", "-f", "-c", "%i", "/"], capture_output=True, text=True).stdout, 16)
-        lines.append("Volume serial number=SN. %d" % ((fsid >> 32) & 0xFFFFFFFF))
-    return lines
-
-
 @pytest.fixture
 def session(work):
     if os.getuid() != 0:
@@ -367,7 +346,8 @@ def test_the_window_under_each_desktop(program, session, desktop):
     if not desktop.not_centrable:
         assert placed.centred(), "centred: " + line
         assert first and all(abs(a - b) <= 2 for a, b in zip(first, placed.frame)), "moved: " + line
-    read = session.run("python3", os.path.join(HERE, "atspi_reader.py"), "tarvino", *expected_lines(),
+    tool = lambda *c: subprocess.run(c, capture_output=True, text=True).stdout
+    read = session.run("python3", os.path.join(HERE, "atspi_reader.py"), "tarvino", *expected_lines(tool),
                        timeout=60)
     assert read.returncode == 0, read.stdout
     # A key typed before the window has the keyboard goes elsewhere: typed

@@ -15,7 +15,7 @@ import tarfile
 import tempfile
 
 import pytest
-from conftest import TITLE, Run, find_window, needs, wait_until, xdotool
+from conftest import NOBODY, TITLE, Run, expected_lines, find_window, needs, wait_until, xdotool
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MACHINES = {"amd64": "x86_64", "arm64": "aarch64"}
@@ -30,7 +30,7 @@ RENAMED = {"trixie": {"libglib2.0-0": "libglib2.0-0t64"}}
 
 
 def as_nobody(*command):
-    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *command]
+    return [*NOBODY, *command]
 
 
 def mirror():
@@ -129,16 +129,6 @@ def in_root(path, runtime, *command):
             shutil.which("chroot"), path, *command]
 
 
-def expected(path, runtime):
-    """The lines the root's own tools give for its drive C and its system."""
-    tool = lambda *c: subprocess.run(in_root(path, runtime, *c) if path != "/" else c,
-                                     capture_output=True, text=True).stdout.split()[-1]
-    major = os.uname().release.split(".")[0]
-    return ["Total size in bytes=TS. " + tool("df", "-B1", "--output=size", "/"),
-            "File system=FS. " + tool("findmnt", "-no", "FSTYPE", "/"),
-            r"Operating system platform, version and build~OS\. 4/%s(\.[0-9]+)?/[0-9]+" % major]
-
-
 @pytest.mark.parametrize("display", ["X11", "weston"])
 def test_it_runs_in_the_root_as_a_user_and_reads_as_its_tools_say(root, display, xvfb, work):
     path, foreign, top, suite = root
@@ -171,7 +161,10 @@ def test_it_runs_in_the_root_as_a_user_and_reads_as_its_tools_say(root, display,
             start = as_nobody("env", "-i", *variables, shutil.which("qemu-aarch64"), "-L", path,
                               os.path.join(top, "bin", "tarvino"))
         run = Run(start, env, os.path.join(work, "stderr"))
-        lines = expected(path if not foreign else "/", runtime)
+        # The lines the root's own tools give for its drive C and its system.
+        tool = lambda *c: subprocess.run(in_root(path, runtime, *c) if not foreign else c,
+                                         capture_output=True, text=True).stdout
+        lines = expected_lines(tool, serial=False)
         read = subprocess.run(as_nobody(sys.executable, os.path.join(HERE, "atspi_reader.py"), "tarvino",
                                         "Drive type and letter~(Fixed|Removable) C:", *lines),
                               env=env, capture_output=True, text=True, timeout=120)

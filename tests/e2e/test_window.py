@@ -9,7 +9,8 @@ import subprocess
 import sys
 
 import pytest
-from conftest import TITLE, Run, find_window, gl_drivers_mapped, needs, wait_until, xdotool
+from conftest import (TITLE, Run, cardinals, find_window, geometry, gl_drivers_mapped, needs,
+                      wait_until, xdotool)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -30,11 +31,9 @@ def differing(a, b):
     return int(float(done.stderr.split()[0]))
 
 
-def geometry(env, window):
-    info = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True, text=True).stdout
-    value = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
-    return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
-            value("Height"))
+def placed(env, window):
+    return geometry(subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True,
+                                   text=True).stdout)
 
 
 def signal_mask(pid, field):
@@ -67,7 +66,7 @@ def test_window_look_and_signals(program, base_env, runtime):
     os.mkdir(gone)
     run, window = start(program, base_env, runtime, "sh", "-c", 'cd "$1" && rmdir "$1" && exec "$2"',
                         "sh", gone)
-    left, top, width, height = geometry(base_env, window)
+    left, top, width, height = placed(base_env, window)
     assert (width, height) == (292, 116)
     assert abs(left + width // 2 - 640) <= 1 and abs(top + height // 2 - 400) <= 1, "centred"
     assert gl_drivers_mapped(run.pid) == []
@@ -226,15 +225,14 @@ class RootListener:
 def frame_off(env, window):
     """How far the frame the manager names is off the work area's centre,
     doubled, and its top; None while unnamed."""
-    named = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=env,
-                           capture_output=True, text=True).stdout
-    if "=" not in named:
+    xprop = lambda *words: subprocess.run(["xprop", *words], env=env, capture_output=True,
+                                          text=True).stdout
+    named = cardinals(xprop("-id", window, "_NET_FRAME_EXTENTS"))
+    if not named:
         return None
-    left, right, top, bottom = (int(v) for v in named.split("=")[1].split(","))
-    area = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], env=env, capture_output=True,
-                          text=True).stdout.split("=")[1].split(",")[:4]
-    ax, ay, aw, ah = (int(v) for v in area)
-    x, y, _, _ = geometry(env, window)
+    left, right, top, bottom = named
+    ax, ay, aw, ah = cardinals(xprop("-root", "_NET_WORKAREA"))
+    x, y, _, _ = placed(env, window)
     return (2 * (x - left) + 292 + left + right - 2 * ax - aw,
             2 * (y - top) + 116 + top + bottom - 2 * ay - ah, top)
 
@@ -264,7 +262,7 @@ def test_under_openbox_the_frame_is_centred_and_asked_for_once(program, base_env
     listener = RootListener(base_env, runtime)
     run, window = start(program, base_env, runtime)
     assert listener.stop().count("(_NET_REQUEST_FRAME_EXTENTS)") == 0
-    left, top, _, _ = geometry(base_env, window)
+    left, top, _, _ = placed(base_env, window)
     assert abs(left + 146 - 640) <= 1 and abs(top + 58 - 400) <= 1, "centred"
     assert close_with(base_env, window, run) == 0
 
@@ -287,7 +285,7 @@ def test_the_frame_drawn_is_centred(program, base_env, runtime, when, estimate):
         assert off, "centred with its top of 30 px: %s" % (frame_off(base_env, window),)
         if estimate == "6,6,30,6":
             mapped = [int(v) for v in re.search(r"mapped at (\d+) (\d+)", open(log).read()).groups()]
-            x, y, _, _ = geometry(base_env, window)
+            x, y, _, _ = placed(base_env, window)
             assert abs(mapped[0] - x) <= 2 and abs(mapped[1] - y) <= 2, "maps where it stays"
         assert close_with(base_env, window, run) == 0
     finally:
