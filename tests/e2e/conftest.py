@@ -65,6 +65,16 @@ class Run:
     def running(self):
         return self.process.poll() is None
 
+    def ended_by(self, send, tries=5, seconds=5.0):
+        """Its status once `send()` (a key, say) ends it. A key that comes
+        before the window has the keyboard goes elsewhere: sent again, up to
+        `tries` times, until the program ends."""
+        for _ in range(tries):
+            send()
+            if wait_until(lambda: not self.running(), 1.0):
+                break
+        return self.status(seconds)
+
     def status(self, seconds=5.0):
         """Its exit status; 124 where it had not ended within the deadline and
         was ended (killed outright 2 s after the request): the status a signal

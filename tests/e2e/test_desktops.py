@@ -350,10 +350,5 @@ def test_the_window_under_each_desktop(program, session, desktop):
     read = session.run("python3", os.path.join(HERE, "atspi_reader.py"), "tarvino", *expected_lines(tool),
                        timeout=60)
     assert read.returncode == 0, read.stdout
-    # A key typed before the window has the keyboard goes elsewhere: typed
-    # again until the program ends. One that outlives them lost the key, or hung.
-    for _ in range(10):
-        desktop.key(session, run)
-        if wait_until(lambda: not run.running(), 1.0):
-            break
-    assert run.status(2) == 0, "a key ends it: " + line
+    # One that outlives ten keys lost the key, or hung.
+    assert run.ended_by(lambda: desktop.key(session, run), 10, 2) == 0, "a key ends it: " + line

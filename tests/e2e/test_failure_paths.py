@@ -44,11 +44,7 @@ def test_an_unreadable_mount_table_is_reported(unreadable, base_env, runtime):
     run = Run(unreadable, base_env, os.path.join(runtime, "err"))
     report = find_window(base_env, REPORT)
     assert report, "a report titled 'Tarvino 1.1'"
-    for _ in range(5):  # a key before the report has the keyboard goes elsewhere
-        xdotool(base_env, "windowfocus", "--sync", report, "key", "Return")
-        if wait_until(lambda: not run.running(), 1.0):
-            break
-    assert run.status() == 1
+    assert run.ended_by(lambda: xdotool(base_env, "windowfocus", "--sync", report, "key", "Return")) == 1
     assert UNREADABLE in run.stderr()
 
 

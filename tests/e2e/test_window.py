@@ -42,15 +42,9 @@ def signal_mask(pid, field):
 
 
 def close_with(env, window, run, words="key q"):
-    """The program's status once `words` (xdotool's, WINDOW the window) close
-    it. A key that comes before the window has the keyboard goes elsewhere:
-    sent again, a few times, until the program ends."""
-    for _ in range(5):
-        xdotool(env, "windowfocus", "--sync", window)
-        xdotool(env, *words.replace("WINDOW", window).split())
-        if wait_until(lambda: not run.running(), 1.0):
-            break
-    return run.status()
+    """The program's status once `words` (xdotool's, WINDOW the window) close it."""
+    return run.ended_by(lambda: (xdotool(env, "windowfocus", "--sync", window),
+                                 xdotool(env, *words.replace("WINDOW", window).split())))
 
 
 def start(program, env, runtime, *before):
