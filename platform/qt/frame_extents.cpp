@@ -149,7 +149,8 @@ void CentredShow::frameNamed(bool mapping) {
     const auto frame = frameExtents(window_, x11->connection(), extentsAtom_);
     // Before the map, a frame named is the manager's answer to the request.
     if (!shown_) return showWith(frame.value_or(QMargins()));
-    // Mutter 48 names an empty frame first, and the one it draws later.
+    // An empty frame is not the one drawn: a manager may name one before it
+    // frames the window (mutter 48 does), and the frame it draws later.
     if (done_ || !mapped_ || !frame || frame->isNull()) return;
     // At the map, the estimate may still stand for a frame drawn later.
     if (mapping && *frame == expected_) return;
