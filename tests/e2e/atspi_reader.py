@@ -50,35 +50,28 @@ def main(name, exact, out=None):
     if app is None:
         print(f"not ok - no application '{name}' with a window on the accessibility bus")
         return 1
-    print(("ok - " if named == 1 else "not ok - ") +
-          f"one application named {name!r} on the accessibility bus (saw {named})")
+    failures = []
+
+    def check(ok, what):
+        print(("ok - " if ok else "not ok - ") + what)
+        failures.extend([] if ok else [what])
+    check(named == 1, f"one application named {name!r} on the accessibility bus (saw {named})")
     nodes = list(walk(app))
-    failures = int(named != 1)
     by_description = {n.description: n for n in nodes if n.description}
+    read = lambda description: getattr(by_description.get(description), "name", None)
     for description, prefix in EXPECTED.items():
-        node = by_description.get(description)
-        ok = node is not None and node.name.startswith(prefix) and len(node.name) > len(prefix)
-        print(("ok - " if ok else "not ok - ") +
-              f"{description!r} reads {node.name if node else None!r}")
-        failures += not ok
+        text = read(description) or ""
+        check(text.startswith(prefix) and len(text) > len(prefix),
+              f"{description!r} reads {read(description)!r}")
     for description, text in exact.items():
-        node = by_description.get(description)
-        read = node.name if node else None
-        ok = re.fullmatch(text[1:], read or "") if text.startswith("~") else read == text
-        print(("ok - " if ok else "not ok - ") + f"{description!r} is {text!r} (read {read!r})")
-        failures += not ok
+        seen = read(description)
+        check(re.fullmatch(text[1:], seen or "") if text.startswith("~") else seen == text,
+              f"{description!r} is {text!r} (read {seen!r})")
     if out:
         with open(out, "w") as lines:
-            for description in list(EXPECTED)[1:]:
-                node = by_description.get(description)
-                lines.write(f"{description}={node.name if node else ''}\n")
-    maker = by_description.get("Maker")
-    print(("ok - " if maker and maker.name == "Orlenda" else "not ok - ") +
-          f"'Maker' reads {maker.name if maker else None!r}")
-    failures += not (maker and maker.name == "Orlenda")
-    banner = [n for n in nodes if n.name == "Banner"]
-    print(("ok - " if banner else "not ok - ") + "the text box is named 'Banner'")
-    failures += not banner
+            lines.writelines(f"{d}={read(d) or ''}\n" for d in list(EXPECTED)[1:])
+    check(read("Maker") == "Orlenda", f"'Maker' reads {read('Maker')!r}")
+    check(any(n.name == "Banner" for n in nodes), "the text box is named 'Banner'")
     return 1 if failures else 0
 
 

@@ -1,7 +1,7 @@
-# Sourced by the end-to-end scripts: starts a private Xvfb on a free display
-# and stops it, by its PID, when the calling script exits; finds windows and
-# the drivers a process has mapped; waits for a process to end, or for the
-# window to draw its values; compares shots.
+# Sourced by the shell that runs the program on a private display (scripts/run.sh,
+# bench/, the Windows window test): starts a private Xvfb on a free display and
+# stops it, by its PID, when the calling script exits; finds a window; waits
+# for a process to end.
 start_xvfb() {
     # Xvfb picks a free display itself and writes its number to the pipe. A
     # server that has just ended on the same number can still take the new
@@ -33,23 +33,6 @@ start_xvfb() {
     return 1
 }
 
-# Starts weston's headless compositor, as WESTON_PID, on socket $1 in
-# XDG_RUNTIME_DIR, and waits up to 10 s for it to listen; its log is weston.log
-# there. It dies with the caller.
-start_weston() {
-    setpriv --pdeathsig TERM weston --backend=headless-backend.so --socket="$1" --idle-time=0 \
-        >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
-    WESTON_PID=$!
-    for _ in $(seq 100); do
-        [ -S "$XDG_RUNTIME_DIR/$1" ] && return 0
-        kill -0 "$WESTON_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "weston did not start:" >&2
-    cat "$XDG_RUNTIME_DIR/weston.log" >&2
-    return 1
-}
-
 # Waits up to 30 s for a window titled exactly $1 and prints its id.
 wait_for_window() {
     local id
@@ -76,26 +59,3 @@ ended_status() {
     fi
     wait "$1"
 }
-
-# Prints the OpenGL, EGL, DRI and Vulkan drivers mapped into process $1, on one
-# line; prints nothing when there are none. The vendor-neutral dispatch
-# libraries (libEGL.so.1, libGLX.so.0, libOpenGL.so.0) are not drivers.
-gl_drivers_mapped() {
-    awk '{print $6}' "/proc/$1/maps" | sed 's|.*/||' | sort -u |
-        grep -E '_dri\.so|^libEGL_mesa|^libGLX_mesa|swrast|^libvulkan_' | paste -sd ' '
-}
-
-# Waits up to 5 s for window $1 to draw its values (yellow text in the value
-# column), whose crop it keeps as $2.
-wait_for_values() {
-    for _ in $(seq 50); do
-        import -window "$1" -crop 97x80+186+10 +repage "$2"
-        [ "$(convert "$2" -fill black +opaque "rgb(255,255,0)" \
-            -format "%[fx:int(mean*w*h*3)]" info:)" -gt 0 ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# How many pixels differ between the shots $1.png and $2.png in XDG_RUNTIME_DIR.
-differing() { compare -metric AE "$XDG_RUNTIME_DIR/$1.png" "$XDG_RUNTIME_DIR/$2.png" null: 2>&1; }
