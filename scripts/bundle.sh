@@ -21,10 +21,10 @@ SYSTEM='^(libc|libm|libpthread|libdl|librt|libresolv|libutil)\.so\.|^ld-linux|^l
 SYSTEM+='|^lib(OpenGL|GLX|EGL|GLdispatch)\.so|^libX11(-xcb)?\.so|^lib(SM|ICE)\.so|^libwayland-client\.so'
 SYSTEM+='|^lib(fontconfig|freetype|harfbuzz)\.so|^lib(glib|gobject|gio|gmodule|gthread)-2\.0\.so'
 SYSTEM+='|^libdbus-1\.so|^lib(mount|blkid|udev)\.so'
-is_system() { # the soname $1, found at $2
+is_system() { # the soname $1
     [[ $1 =~ $SYSTEM ]] && return 0
     [[ $1 == libxcb* ]] || return 1
-    [ "$(dpkg-query -W -f='${source:Package}' "$(owner "$2")")" = libxcb ]
+    [ "$(dpkg-query -W -f='${source:Package}' "$(owner "$(found "$1")")")" = libxcb ]
 }
 owner() { # the package of the file $1, which dpkg may list under /lib rather than /usr/lib
     local path found
@@ -57,8 +57,8 @@ while [ ${#queue[@]} -gt 0 ]; do
     queue=("${queue[@]:1}")
     for soname in $(needed "$object"); do
         [ -e "$top/lib/$soname" ] && continue
+        is_system "$soname" && continue
         path=$(found "$soname")
-        is_system "$soname" "$path" && continue
         cp -L "$path" "$top/lib/$soname"
         chmod 644 "$top/lib/$soname"
         sources+=("$(realpath "$path")")
