@@ -29,10 +29,6 @@ SYSTEM = ["libstdc++6", "libgcc-s1", "libopengl0", "libglx0", "libegl1", "libx11
 RENAMED = {"trixie": {"libglib2.0-0": "libglib2.0-0t64"}}
 
 
-def as_nobody(*command):
-    return [*NOBODY, *command]
-
-
 def mirror():
     """The Debian archive this machine's apt uses."""
     for name in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")) + ["/etc/apt/sources.list"]:
@@ -140,12 +136,12 @@ def test_it_runs_in_the_root_as_a_user_and_reads_as_its_tools_say(root, display,
     os.chown(runtime, 65534, 65534)
     env = {"HOME": "/tmp", "PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": runtime,
            "DBUS_SESSION_BUS_ADDRESS": "unix:path=%s/bus" % runtime, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-    servers = [subprocess.Popen(as_nobody("dbus-daemon", "--session", "--nofork",
-                                          "--address=" + env["DBUS_SESSION_BUS_ADDRESS"]),
+    servers = [subprocess.Popen([*NOBODY, "dbus-daemon", "--session", "--nofork",
+                                 "--address=" + env["DBUS_SESSION_BUS_ADDRESS"]],
                                 env=env, stderr=subprocess.DEVNULL)]
     if display == "weston":
-        servers.append(subprocess.Popen(as_nobody("weston", "--backend=headless-backend.so",
-                                                  "--socket=wayland-tarvino", "--idle-time=0"),
+        servers.append(subprocess.Popen([*NOBODY, "weston", "--backend=headless-backend.so",
+                                         "--socket=wayland-tarvino", "--idle-time=0"],
                                         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         env["WAYLAND_DISPLAY"] = "wayland-tarvino"
     else:
@@ -155,18 +151,18 @@ def test_it_runs_in_the_root_as_a_user_and_reads_as_its_tools_say(root, display,
                                       ["bus"] + (["wayland-tarvino"] if display == "weston" else [])), 10)
         variables = ["%s=%s" % kv for kv in env.items()]
         if not foreign:
-            start = in_root(path, runtime, *as_nobody("env", "-i", *variables,
-                                                      os.path.join(top[len(path):], "tarvino")))
+            start = in_root(path, runtime, *NOBODY, "env", "-i", *variables,
+                            os.path.join(top[len(path):], "tarvino"))
         else:  # under emulation, the root's libraries through qemu's prefix: in this system's mounts
-            start = as_nobody("env", "-i", *variables, shutil.which("qemu-aarch64"), "-L", path,
-                              os.path.join(top, "bin", "tarvino"))
+            start = [*NOBODY, "env", "-i", *variables, shutil.which("qemu-aarch64"), "-L", path,
+                     os.path.join(top, "bin", "tarvino")]
         run = Run(start, env, os.path.join(work, "stderr"))
         # The lines the root's own tools give for its drive C and its system.
         tool = lambda *c: subprocess.run(in_root(path, runtime, *c) if not foreign else c,
                                          capture_output=True, text=True).stdout
         lines = expected_lines(tool, serial=False)
-        read = subprocess.run(as_nobody(sys.executable, os.path.join(HERE, "atspi_reader.py"), "tarvino",
-                                        "Drive type and letter~(Fixed|Removable) C:", *lines),
+        read = subprocess.run([*NOBODY, sys.executable, os.path.join(HERE, "atspi_reader.py"), "tarvino",
+                               "Drive type and letter~(Fixed|Removable) C:", *lines],
                               env=env, capture_output=True, text=True, timeout=120)
         assert read.returncode == 0, read.stdout + run.stderr()
         if display == "X11":
