@@ -2,7 +2,6 @@
 
 #include "c_handle.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QTimer>
