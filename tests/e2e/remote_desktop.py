@@ -53,9 +53,13 @@ def find(session, log, width, height):
             sx, sy = float(hits[-1][0]), float(hits[-1][1])
             # The pointer moves as asked, unaccelerated: a further step shows
             # in the window as the same step.
+            motion = r"wl_pointer[@#]\d+\.motion\(\d+, ([-\d.]+), ([-\d.]+)\)"
+            seen = len(matches(log, motion))
             move(7, 5)
-            time.sleep(0.1)
-            moved = matches(log, r"wl_pointer[@#]\d+\.motion\(\d+, ([-\d.]+), ([-\d.]+)\)")
+            deadline = time.monotonic() + 2
+            while len(matches(log, motion)) == seen and time.monotonic() < deadline:
+                time.sleep(0.02)
+            moved = matches(log, motion)[seen:]
             moved = moved[-1] if moved else None
             if moved and (float(moved[0]) - sx, float(moved[1]) - sy) == (7.0, 5.0):
                 print(round(x - sx), round(y - sy))
