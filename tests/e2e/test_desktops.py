@@ -73,7 +73,8 @@ class Session:
         return env
 
     def command(self, args, **more):
-        return [*NOBODY, "--pdeathsig", "KILL", "env", "-i", *("%s=%s" % kv for kv in self.env(**more).items()), *args]
+        return [*NOBODY, "--pdeathsig", "KILL", "env", "-i",
+                *("%s=%s" % kv for kv in self.env(**more).items()), *args]
 
     def run(self, *args, timeout=30):
         return subprocess.run(self.command(args), capture_output=True, text=True, timeout=timeout)

@@ -41,11 +41,11 @@ def test_a_native_client_draws_until_told_to_close(program, wayland_env, runtime
     # closes the window as a key would.
     run.process.terminate()
     assert run.status() == 0
-    log = run.stderr()
+    log, qt = run.stderr(), qt_version()
     # Qt 6.4 can hang for good tearing its Wayland display down: there the
     # program ends without it, once its own objects are released.
     torn_down = bool(re.search(r"xdg_wm_base[@#][0-9]+\.destroy", log))
-    assert torn_down == (qt_version() > (6, 4)), "Qt's Wayland teardown only after 6.4"
+    assert torn_down == (qt > (6, 4)), "Qt's Wayland teardown only after 6.4"
     assert not re.search(r"^(Tarvino 1.1|tarvino):", log, re.M), "no failure reported"
     assert TOPLEVEL.search(log)
     assert re.search(r"xdg_surface[@#][0-9]+\.configure", log), "the compositor configured it"
@@ -53,7 +53,7 @@ def test_a_native_client_draws_until_told_to_close(program, wayland_env, runtime
     # Its first buffer: the window alone, or with the title bar Qt draws around it.
     width, height = map(int, re.search(r"create_buffer\(new id wl_buffer[@#][0-9]+, 0, ([0-9]+), "
                                        r"([0-9]+)", log).groups())
-    if qt_version() >= (6, 8):
+    if qt >= (6, 8):
         assert width > 292 and height > 116, "Qt draws its title bar"
     else:
         assert (width, height) == (292, 116), "Qt 6.4 draws no title bar of its own"
