@@ -126,29 +126,46 @@ TEST(DriveLetters, DriveCIsTheVolumeThatHoldsTheSystemsFiles) {
          "30 1 0:22 / / rw - ramfs ramfs rw\n"
          "31 30 7:3 / /usr ro,nodev,relatime - squashfs /dev/loop3 ro\n",
          "C=/;", 2, "", "/usr", "squashfs"},
-        {"NixOS: a tmpfs root with no /usr of its own",
+        {"NixOS: a tmpfs root around /nix",
          "20 1 0:20 / / rw,relatime - tmpfs none rw,mode=755\n"
          "21 20 8:2 / /nix rw,relatime - ext4 /dev/sda2 rw\n"
-         "22 21 8:2 /nix/store /nix/store ro,relatime - ext4 /dev/sda2 rw\n"
-         "23 20 0:24 / /usr rw,relatime - tmpfs tmpfs rw\n",
-         "C=/;D=/nix;", 5, "", "/", "tmpfs"},
+         "22 21 8:2 /nix/store /nix/store ro,relatime - ext4 /dev/sda2 rw\n",
+         "C=/;", 2, "", "/nix", "ext4"},
+        {"a /usr on a root that a later one hides",
+         "25 1 0:22 / / rw - tmpfs tmpfs rw\n26 25 8:17 /usr /usr ro - xfs /dev/sdb1 rw\n"
+         "40 25 0:40 / / rw - tmpfs tmpfs rw\n",
+         "C=/;D=/usr;", 5, "", "/", "tmpfs"},
+        {"a tmpfs root whose /usr is memory too",
+         "20 1 0:20 / / rw - tmpfs tmpfs rw\n21 20 0:21 / /usr rw - tmpfs tmpfs rw\n", "C=/;", 5},
+        {"the kernel's own root", "1 1 0:2 / / rw - rootfs rootfs rw\n", "C=/;", 5},
+        {"a live system, its writes to a tmpfs",
+         "30 1 0:27 / / rw - overlay overlay rw,lowerdir=/run/live/rootfs/fs.squashfs/,"
+         "upperdir=/run/live/overlay/rw,workdir=/run/live/overlay/work\n"
+         "31 30 0:25 / /run rw - tmpfs tmpfs rw,mode=755\n"
+         "32 31 7:0 / /run/live/rootfs/fs.squashfs ro - squashfs /dev/loop0 ro\n"
+         "33 31 0:26 / /run/live/overlay rw - tmpfs tmpfs rw,mode=755\n"
+         "34 31 11:0 / /run/live/medium ro - iso9660 /dev/sr0 ro\n",
+         "C=/;D=/run/live/medium;", 5, "/run/live/overlay/rw", "/run/live/overlay", "overlay"},
+        {"a live system whose upper layer is hidden",
+         "30 1 0:27 / / rw - overlay overlay rw,lowerdir=/installer.squashfs,upperdir=/cow/upper,"
+         "workdir=/cow/work\n31 30 0:25 / /co rw - tmpfs tmpfs rw\n",
+         "C=/;", 2, "/cow/upper"},
         {"composefs on ostree (Silverblue)",
          "60 1 0:36 / / ro,relatime shared:1 - overlay composefs ro,seclabel,lowerdir=/run/ostree/"
          ".private/cfsroot-lower::/sysroot/ostree/repo/objects,redirect_dir=on,metacopy=on\n"
-         "61 60 259:3 / /sysroot ro,relatime - btrfs /dev/nvme0n1p3 rw,subvolid=256,subvol=/root\n"
+         "61 60 0:33 / /sysroot ro,relatime - btrfs /dev/nvme0n1p3 rw,subvolid=256,subvol=/root\n"
          "62 60 259:2 / /boot rw,relatime - ext4 /dev/nvme0n1p2 rw\n",
-         "C=/;D=/sysroot;", 2, "/sysroot/ostree/repo/objects", "/sysroot/ostree/repo/objects",
-         "overlay"},
+         "C=/;D=/sysroot;", 2, "/sysroot/ostree/repo/objects", "/sysroot", "overlay"},
         {"composefs through the new mount API",
          "60 1 0:36 / / ro,relatime - overlay composefs ro,lowerdir+=/run/cfs/meta,"
          "datadir+=/sysroot/ostree/repo/objects,datadir+=/sysroot/more,redirect_dir=on\n",
-         "C=/;", 2, "/sysroot/ostree/repo/objects", "/sysroot/ostree/repo/objects"},
+         "C=/;", 2, "/sysroot/ostree/repo/objects"},
         {"a read-only overlay: its lowest layer",
          "60 1 0:36 / / ro,relatime - overlay overlay ro,lowerdir=/run/top:/run/mid:/srv/base\n",
-         "C=/;", 2, "/srv/base", "/srv/base"},
+         "C=/;", 2, "/srv/base"},
         {"layers one an option, the last the lowest",
          "60 1 0:36 / / ro,relatime - overlay overlay ro,lowerdir+=/run/top,lowerdir+=/srv/base\n",
-         "C=/;", 2, "/srv/base", "/srv/base"},
+         "C=/;", 2, "/srv/base"},
         {"WSL1",
          "1 0 0:1 / / rw,noatime - lxfs rootfs rw\n"
          "10 1 0:2 / /mnt/c rw,noatime - drvfs C: rw,uid=1000,gid=1000\n",
@@ -180,11 +197,14 @@ TEST(DriveLetters, DriveCIsTheVolumeThatHoldsTheSystemsFiles) {
         ASSERT_FALSE(drives.empty()) << c.name;
         const DriveEntry& drive = drives[0];
         // The table's device number, as the provider takes it; no sysfs here: not removable.
-        const auto device = drive.device.major ? std::optional(drive.device) : std::nullopt;
-        EXPECT_EQ(classifyDrive(drive, device, "/nonexistent"), c.type) << c.name;
+        const DeviceNumber held = drive.holder.device;
+        const auto device = held.major ? std::optional(held) : std::nullopt;
+        EXPECT_EQ(classifyDrive(drive.holder, device, "/nonexistent"), c.type) << c.name;
         EXPECT_EQ(drive.storage, c.storage) << c.name;
         EXPECT_EQ(drive.measuredAt, c.measuredAt) << c.name;
-        EXPECT_EQ(drive.fstype, c.fstype ? c.fstype : drive.fstype) << c.name;
+        if (c.fstype) {
+            EXPECT_EQ(drive.fstype, c.fstype) << c.name;
+        }
     }
 }
 
@@ -212,13 +232,21 @@ TEST(DriveType, IsClassifiedFromTheMountTextAndTheDevicesNumber) {
             fs::create_directories(sys / "devices" / disk / (std::string(disk) + part));
         std::ofstream(sys / "devices" / disk / "removable") << (disk[2] == 'b' ? "1\n" : "0\n");
     }
+    // The mmc driver marks no disk removable: mmcblk0 is an SD card, mmcblk1 soldered eMMC.
+    for (const auto& [disk, type] : {std::pair{"mmcblk0", "SD"}, {"mmcblk1", "MMC"}}) {
+        fs::create_directories(sys / "devices" / disk / (std::string(disk) + "p2"));
+        fs::create_directories(sys / "devices" / disk / "device");
+        std::ofstream(sys / "devices" / disk / "removable") << "0\n";
+        std::ofstream(sys / "devices" / disk / "device/type") << type << "\n";
+    }
     const std::pair<const char*, std::vector<const char*>> mapped[] = {
         {"dm-0", {"sdb/sdb1"}},
         {"dm-1", {"sda/sda2"}},
         {"dm-2", {"dm-1"}},
         {"dm-3", {"sda/sda3", "sdb/sdb2"}},
         {"dm-4", {"sdb/sdb1", "sdb/sdb2"}},
-        {"dm-5", {"sdb/sdb3", "sda/sda1"}}};
+        {"dm-5", {"sdb/sdb3", "sda/sda1"}},
+        {"dm-6", {"mmcblk0/mmcblk0p2"}}};
     for (const auto& [dm, slaves] : mapped) {
         fs::create_directories(sys / "devices" / dm / "slaves");
         std::ofstream(sys / "devices" / dm / "removable") << "0\n";
@@ -234,13 +262,16 @@ TEST(DriveType, IsClassifiedFromTheMountTextAndTheDevicesNumber) {
                                        {"253:2", "dm-2"},
                                        {"253:3", "dm-3"},
                                        {"253:4", "dm-4"},
-                                       {"253:5", "dm-5"}})
+                                       {"253:5", "dm-5"},
+                                       {"253:6", "dm-6"},
+                                       {"179:2", "mmcblk0/mmcblk0p2"},
+                                       {"179:10", "mmcblk1/mmcblk1p2"}})
         fs::create_directory_symlink("../../devices/" + std::string(path),
                                      sys / "dev/block" / number);
 
     const std::optional<DeviceNumber> none, sda1{{8, 1}}, sdb{{8, 16}}, sdb1{{8, 17}},
         dm0{{253, 0}}, dm2{{253, 2}}, dm3{{253, 3}}, dm4{{253, 4}}, dm5{{253, 5}},
-        unknown{{259, 9}};
+        unknown{{259, 9}}, sd{{179, 2}}, emmc{{179, 10}}, dm6{{253, 6}};
     const struct {
         const char* fstype;
         const char* source;
@@ -261,6 +292,9 @@ TEST(DriveType, IsClassifiedFromTheMountTextAndTheDevicesNumber) {
         {"fuseblk", "/dev/mapper/usb", sdb1, 1},
         {"xfs", "/dev/mapper/root", none, 2},
         {"ext4", "/dev/nvme9n1p1", unknown, 2},
+        {"ext4", "/dev/mmcblk0p2", sd, 1},
+        {"ext4", "/dev/mmcblk1p2", emmc, 2},
+        {"ext4", "/dev/mapper/sdcrypt", dm6, 1}, // LUKS on the SD card
         {"nfs4", "srv:/export", none, 3},
         {"nfs", "srv:/x", none, 3},
         {"cifs", "//srv/share", none, 3},

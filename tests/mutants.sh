@@ -23,23 +23,29 @@ platform/linux/drive_table.cpp|s/fstype.starts_with("nfs")/fstype.starts_with("n
 platform/linux/drive_table.cpp|s/{"fuse-overlayfs", "mergerfs",/{"fuse-overlayfs", "mergerfs2",/|^DriveType\.
 platform/linux/drive_table.cpp|s/    return namesAHost(source);/    return namesAHost(source) \&\& false;/|^DriveType\.
 platform/linux/drive_table.cpp|s/colon > 0 \&\&/colon > 1 \&\&/|^DriveType\.
-platform/linux/drive_table.cpp|s/root = std::move(e); \/\/ the last one is on top/if (!root) root = std::move(e);/|^DriveLetters\.
 platform/linux/drive_table.cpp|s/if (next > 'Z') break;/if (next > 'Y') break;/|^DriveLetters\.RunOutAtZ$
 platform/linux/drive_table.cpp|s/return target == "\/boot" /return target == "\/boot2" /|^DriveLetters\.
 platform/linux/drive_table.cpp|s/a.target < b.target/a.target > b.target/|^DriveLetters\.
 platform/linux/drive_table.cpp|s/if (!lettered.insert(deviceKey(e)).second) continue;/lettered.insert(deviceKey(e));/|^DriveLetters\.
 platform/linux/drive_table.cpp|s/if (key == "upperdir")/if (key == "upperdir2")/|^DriveLetters\.
-platform/linux/drive_table.cpp|s/return flag == "1";/return flag != "0";/|^DriveType\.
-platform/linux/drive_table.cpp|s/if (flag.empty()) flag = /if (false) flag = /|^DriveType\.
+platform/linux/drive_table.cpp|s/"\/removable") == "1"/"\/removable") != "0"/|^DriveType\.
+platform/linux/drive_table.cpp|s/empty() ? dir + "\/.." : dir/empty() ? dir : dir/|^DriveType\.
+platform/linux/drive_table.cpp|s/"\/device\/type") == "SD"/"\/device\/type") == "MMC"/|^DriveType\.
 platform/linux/drive_table.cpp|s/all = all \&\& onRemovableDisks/all = onRemovableDisks/|^DriveType\.
 platform/linux/drive_table.cpp|s/e.source.starts_with("\/dev\/sr")) return 4;/e.source.starts_with("\/dev\/sr")) return 2;/|^DriveType\.
 platform/linux/drive_table.cpp|s/e.source.starts_with("\/dev\/zram")/false/|^DriveType\.
 platform/linux/drive_table.cpp|s/fs == "overlay" /fs == "overlay2" /|^DriveType\.
-platform/linux/drive_table.cpp|s/if (e.target == "\/usr") usr = e;//|^DriveLetters\.
-platform/linux/drive_table.cpp|s/!isScaffold(usr->fstype)/true/|^DriveLetters\.
-platform/linux/drive_table.cpp|s/fstype == "ramfs";/false;/|^DriveLetters\.
-platform/linux/drive_table.cpp|s/e.storage = data.empty() ? lowest : data;/e.storage = lowest;/|^DriveLetters\.
-platform/linux/drive_table.cpp|s/if (!e.storage.empty()) e.measuredAt = e.storage;//|^DriveLetters\.
+platform/linux/system_drive.cpp|s/if (m.target == "\/") {/if (m.target == "\/" \&\& !drive) {/|^DriveLetters\.
+platform/linux/system_drive.cpp|s/{"\/usr", "\/nix"}/{"\/nix"}/|^DriveLetters\.
+platform/linux/system_drive.cpp|s/{"\/usr", "\/nix"}/{"\/usr"}/|^DriveLetters\.
+platform/linux/system_drive.cpp|s/if (found \&\& !isMemory(found->fstype))/if (found)/|^DriveLetters\.
+platform/linux/system_drive.cpp|s/return m.parent == \*rootId;/return true;/|^DriveLetters\.
+platform/linux/system_drive.cpp|s/fstype == "ramfs"/fstype == "ramfs2"/|^DriveLetters\.
+platform/linux/system_drive.cpp|s/fstype == "rootfs"/fstype == "rootfs2"/|^DriveLetters\.
+platform/linux/system_drive.cpp|s/drive->measuredAt = holder->target;//|^DriveLetters\.
+platform/linux/system_drive.cpp|s/drive->holder = \*holder;//|^DriveLetters\.
+platform/linux/system_drive.cpp|s/path\[target.size()\] == '\/'/path[target.size()] != 0/|^DriveLetters\.
+platform/linux/drive_table.cpp|s/!data.empty() ? data : lowest/lowest/|^DriveLetters\.
 platform/linux/drive_table.cpp|s/lowest = lower.substr(lower.rfind(':') + 1);/lowest = lower.substr(0, lower.find(':'));/|^DriveLetters\.
 platform/linux/drive_table.cpp|s/key == "lowerdir+"/key == "lowerdir+2"/|^DriveLetters\.
 platform/linux/drive_table.cpp|s/key == "datadir+"/key == "datadir"/|^DriveLetters\.

@@ -47,7 +47,6 @@ DriveEntry rootByStat() {
     DriveEntry root;
     root.letter = 'C';
     root.target.assign(1, '/');
-    root.measuredAt = root.target;
     struct stat node {};
     if (stat("/", &node) == 0) root.device = {major(node.st_dev), minor(node.st_dev)};
     if (root.device.major != 0)
@@ -61,19 +60,12 @@ DriveEntry rootByStat() {
     return root;
 }
 
-std::optional<DeviceNumber> blockDeviceOf(const DriveEntry& entry) {
+std::optional<DeviceNumber> blockDeviceOf(const MountEntry& entry) {
     if (entry.device.major != 0) return entry.device;
     if (entry.source.rfind("/dev/", 0) != 0) return std::nullopt;
     struct stat node {};
     if (stat(entry.source.c_str(), &node) != 0 || !S_ISBLK(node.st_mode)) return std::nullopt;
     return DeviceNumber{major(node.st_rdev), minor(node.st_rdev)};
-}
-
-std::optional<DeviceNumber> storageDeviceOf(const DriveEntry& entry) {
-    struct stat node {};
-    if (entry.storage.empty() || stat(entry.storage.c_str(), &node) != 0 || major(node.st_dev) == 0)
-        return std::nullopt;
-    return DeviceNumber{major(node.st_dev), minor(node.st_dev)};
 }
 
 // statfs's f_type of the common file systems. ext2, ext3 and ext4 share one;

@@ -11,12 +11,7 @@ namespace tarvino::linux_drives {
 // where that is anonymous (major 0, as btrfs gives), the number of the /dev
 // node the mount names, which stat reads without access to the device.
 // Nothing for a mount of no block device.
-std::optional<DeviceNumber> blockDeviceOf(const DriveEntry& entry);
-
-// The block device a layered mount keeps its data on: that of the directory
-// named by its storage, where that can be seen from here and is not
-// anonymous. Nothing otherwise.
-std::optional<DeviceNumber> storageDeviceOf(const DriveEntry& entry);
+std::optional<DeviceNumber> blockDeviceOf(const MountEntry& entry);
 
 // A file-system property ("UUID", "TYPE") of a block device: first from
 // udev's record (no privileges needed), then by a libblkid probe where the

@@ -1,6 +1,7 @@
 #include "drive_table.h"
 
 #include "c_handle.h"
+#include "system_drive.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,13 +54,7 @@ bool isHostsDisk(std::string_view fstype) {
     return std::find(std::begin(kinds), std::end(kinds), fstype) != std::end(kinds);
 }
 
-// A tmpfs or ramfs at "/" around a /usr of another volume is scaffolding, as
-// bubblewrap (Flatpak) and systemd's volatile root build it.
-bool isScaffold(std::string_view fstype) {
-    return fstype == "tmpfs" || fstype == "ramfs";
-}
-
-bool isVolume(libmnt_fs* fs, const DriveEntry& e) {
+bool isVolume(libmnt_fs* fs, const MountEntry& e) {
     if (e.fstype == "zfs" || e.fstype == "bcachefs" || isHostsDisk(e.fstype)) return true;
     if (isBlockDeviceSource(e.source)) return true;
     // FUSE counts only when its data comes over the network, so that local
@@ -68,7 +63,7 @@ bool isVolume(libmnt_fs* fs, const DriveEntry& e) {
     return isNetworkFileSystem(e.fstype, e.source, e.options) && !mnt_fs_is_pseudofs(fs);
 }
 
-std::string deviceKey(const DriveEntry& e) {
+std::string deviceKey(const MountEntry& e) {
     if (e.device != DeviceNumber{})
         return std::to_string(e.device.major) + ":" + std::to_string(e.device.minor);
     return "src:" + e.source;
@@ -78,10 +73,8 @@ std::string deviceKey(const DriveEntry& e) {
 // as a read-only image (composefs) is, its first data-only layer, else its
 // lowest layer; the metadata layers above are small images. The kernel lists
 // them as "lowerdir=top:...:lowest::data::...", or one an option with
-// "lowerdir+=" (each lower than the last) and "datadir+=". Without an upper
-// layer, the volume is measured there too: the overlay's own statfs gives its
-// top layer's.
-void placeOverlay(DriveEntry& e) {
+// "lowerdir+=" (each lower than the last) and "datadir+=".
+void placeOverlay(MountEntry& e) {
     std::string upper, lowest, data, options = e.options;
     char* cursor = options.data();
     char *name = nullptr, *value = nullptr;
@@ -105,23 +98,19 @@ void placeOverlay(DriveEntry& e) {
             data = layers;
         }
     }
-    if (!upper.empty()) {
-        e.storage = std::move(upper);
-        return;
-    }
-    e.storage = data.empty() ? lowest : data;
-    if (!e.storage.empty()) e.measuredAt = e.storage;
+    e.storage = !upper.empty() ? upper : !data.empty() ? data : lowest;
 }
 
-DriveEntry entryOf(libmnt_fs* fs) {
-    DriveEntry e;
+MountEntry entryOf(libmnt_fs* fs) {
+    MountEntry e;
     e.target = text(mnt_fs_get_target(fs));
     e.source = text(mnt_fs_get_source(fs));
     e.fstype = text(mnt_fs_get_fstype(fs));
     const dev_t devno = mnt_fs_get_devno(fs);
     e.device = {major(devno), minor(devno)};
     e.options = text(mnt_fs_get_fs_options(fs));
-    e.measuredAt = e.target;
+    e.id = mnt_fs_get_id(fs);
+    e.parent = mnt_fs_get_parent_id(fs);
     if (e.fstype == "overlay") placeOverlay(e);
     return e;
 }
@@ -141,7 +130,8 @@ std::string readFirstLine(const std::string& path) {
 // Whether the block device whose sysfs directory is `dir` lies on removable
 // disks only. A mapped device (LUKS, LVM) is removable when every device it
 // is made of is, however deep the stack; a partition has no "removable" of
-// its own, its disk one level up has.
+// its own, its disk one level up has. The mmc driver marks no disk removable:
+// a card in its slot is told by its type, "SD" (soldered eMMC is "MMC").
 bool onRemovableDisks(const std::string& dir, int depth = 0) {
     bool any = false, all = true;
     if (depth < 8) {
@@ -152,9 +142,9 @@ bool onRemovableDisks(const std::string& dir, int depth = 0) {
         }
     }
     if (any) return all;
-    std::string flag = readFirstLine(dir + "/removable");
-    if (flag.empty()) flag = readFirstLine(dir + "/../removable");
-    return flag == "1";
+    const std::string disk = readFirstLine(dir + "/removable").empty() ? dir + "/.." : dir;
+    return readFirstLine(disk + "/removable") == "1" ||
+           readFirstLine(disk + "/device/type") == "SD";
 }
 
 } // namespace
@@ -203,29 +193,23 @@ DriveTable letterDrives(libmnt_table& table, const UnlistedRoot& unlistedRoot) {
     CHandle<libmnt_iter, mnt_free_iter> iter(mnt_new_iter(MNT_ITER_FORWARD));
     if (!iter) throw std::runtime_error("cannot iterate the mount table");
 
+    std::vector<MountEntry> mounts;
     std::vector<DriveEntry> candidates;
-    std::optional<DriveEntry> root, usr;
     libmnt_fs* fs = nullptr;
     while (mnt_table_next_fs(&table, iter.get(), &fs) == 0) {
-        DriveEntry e = entryOf(fs);
-        if (e.target == "/") {
-            root = std::move(e); // the last one is on top
-            continue;
-        }
-        if (e.target == "/usr") usr = e;
-        if (isHiddenTarget(e.target)) continue;
-        if (isVolume(fs, e)) candidates.push_back(std::move(e));
+        mounts.push_back(entryOf(fs));
+        const MountEntry& e = mounts.back();
+        if (e.target == "/" || isHiddenTarget(e.target) || !isVolume(fs, e)) continue;
+        DriveEntry& drive = candidates.emplace_back();
+        static_cast<MountEntry&>(drive) = e;
+        drive.measuredAt = e.target;
+        drive.holder = e;
     }
-    if (!root && unlistedRoot) root = unlistedRoot();
-    if (root && usr && isScaffold(root->fstype) && !isScaffold(usr->fstype)) {
-        root = std::move(usr); // measured at /usr, and its paths still from "/"
-        root->target = "/";
-    }
+    std::optional<DriveEntry> root = systemDrive(mounts, unlistedRoot);
 
     DriveTable drives;
     std::set<std::string> lettered;
     if (root) {
-        root->letter = 'C';
         lettered.insert(deviceKey(*root));
         drives.push_back(std::move(*root));
     }
@@ -253,12 +237,12 @@ DriveTable readDriveTable(const std::string& path, const UnlistedRoot& unlistedR
     return letterDrives(*table, unlistedRoot);
 }
 
-std::int32_t classifyDrive(const DriveEntry& e, std::optional<DeviceNumber> device,
+std::int32_t classifyDrive(const MountEntry& e, std::optional<DeviceNumber> device,
                            const std::string& sysRoot) {
     const std::string_view fs = e.fstype;
     if (isNetworkFileSystem(fs, e.source, e.options)) return 3;
     if (fs == "iso9660" || fs == "udf" || e.source.starts_with("/dev/sr")) return 4;
-    if (fs == "tmpfs" || fs == "ramfs" || e.source.starts_with("/dev/zram")) return 5;
+    if (isMemory(fs) || e.source.starts_with("/dev/zram")) return 5;
     if (device)
         return onRemovableDisks(sysRoot + "/dev/block/" + std::to_string(device->major) + ":" +
                                 std::to_string(device->minor))

@@ -18,9 +18,8 @@ struct DeviceNumber {
     bool operator==(const DeviceNumber&) const = default;
 };
 
-// One lettered volume, as the mount table describes it.
-struct DriveEntry {
-    char letter = 0;     // 'C' .. 'Z'
+// One mount, as the mount table describes it.
+struct MountEntry {
     std::string target;  // mount point
     std::string source;  // e.g. /dev/sda1, server:/export, pool/data
     std::string fstype;  // as the mount table gives it
@@ -29,9 +28,17 @@ struct DriveEntry {
     // Where a layered file system keeps its data: an overlay's upper layer, or,
     // for a read-only one, its data-only layer, else its lowest.
     std::string storage;
+    int id = 0, parent = 0; // the mount's id and its parent's; 0 in an fstab
+};
+
+// One lettered volume.
+struct DriveEntry : MountEntry {
+    char letter = 0; // 'C' .. 'Z'
     // Where the volume's size and statfs id are read: the mount point, or a
-    // directory on the volume that holds the system's files.
+    // mount point below that holds the system's files or its layers.
     std::string measuredAt;
+    // The mount whose device, or memory, gives the volume's type and serial.
+    MountEntry holder;
 };
 
 using DriveTable = std::vector<DriveEntry>;
@@ -39,12 +46,9 @@ using DriveTable = std::vector<DriveEntry>;
 // Gives drive C when the table has no mount at "/".
 using UnlistedRoot = std::function<DriveEntry()>;
 
-// Letters the volumes of a parsed mount table: C: is the volume that holds the
-// system's files: the last mount at "/", or, where that is a tmpfs or ramfs
-// scaffold (a sandbox's, systemd's volatile root), the volume mounted at /usr;
-// with no mount at "/", what unlistedRoot gives, if anything. D: to Z: are the
-// other volumes a user would see, in order of mount point. Works from the
-// table's text alone; no mount is touched.
+// Letters the volumes of a parsed mount table: C: as systemDrive finds it; D:
+// to Z: the other volumes a user would see, in order of mount point. Works
+// from the table's text alone; no mount is touched.
 DriveTable letterDrives(libmnt_table& table, const UnlistedRoot& unlistedRoot = nullptr);
 
 // Reads and letters a mount table file (mountinfo or fstab format). Throws
@@ -55,7 +59,7 @@ DriveTable readDriveTable(const std::string& path, const UnlistedRoot& unlistedR
 // device that holds it, if any. sysRoot is where sysfs is mounted, read only
 // to tell a removable disk from a fixed one: by the device's number, so that
 // /dev/mapper/<name> or /dev/root are found too.
-std::int32_t classifyDrive(const DriveEntry& entry, std::optional<DeviceNumber> device,
+std::int32_t classifyDrive(const MountEntry& entry, std::optional<DeviceNumber> device,
                            const std::string& sysRoot);
 
 // A volume's file system as users know it: a FUSE block file system by its

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <system_error>
@@ -36,11 +35,13 @@ public:
     LinuxDrive(DriveEntry entry, std::string sysRoot)
         : entry_(std::move(entry)), sysRoot_(std::move(sysRoot)) {}
 
-    std::int32_t driveType() override { return classifyDrive(entry_, device(), sysRoot_); }
+    std::int32_t driveType() override {
+        return classifyDrive(entry_.holder, blockDeviceOf(entry_.holder), sysRoot_);
+    }
     std::string driveLetter() override { return std::string(1, entry_.letter); }
 
     std::uint32_t serialNumber() override {
-        if (const auto volume = device())
+        if (const auto volume = blockDeviceOf(entry_.holder))
             if (auto uuid = deviceProperty(*volume, "UUID"))
                 if (auto serial = serialFromUuid(*uuid)) return *serial;
         struct statfs info {};
@@ -56,18 +57,7 @@ public:
     std::string fileSystem() override;
 
 private:
-    // Where the volume is measured, where this process can see it: a layer's
-    // path is as the mount's maker saw it, which may be another namespace's.
-    const std::string& measuredAt() const {
-        struct stat node {};
-        return stat(entry_.measuredAt.c_str(), &node) == 0 ? entry_.measuredAt : entry_.target;
-    }
-
-    // The block device of the volume: the mount's own, else its storage's.
-    std::optional<DeviceNumber> device() const {
-        auto device = blockDeviceOf(entry_);
-        return device ? device : storageDeviceOf(entry_);
-    }
+    const std::string& measuredAt() const { return entry_.measuredAt; }
 
     DriveEntry entry_;
     std::string sysRoot_;

@@ -88,6 +88,11 @@ VOLUMES = [  # how the volume is made, its mount type, the root's shape, what is
      ["Volume serial number=" + SERIAL, "File system=FS. overlay", FIXED, SIZE]),
     ("an image root: the volume of its data-only layer", xfs, "xfs", "overlay-data",
      ["Volume serial number=" + SERIAL, "File system=FS. overlay", FIXED, SIZE]),
+    ("an image root whose data lies on btrfs: that volume's serial", btrfs, "btrfs", "overlay-data",
+     ["Volume serial number=" + SERIAL, "File system=FS. overlay", FIXED, SIZE]),
+    ("a live root: a squashfs image, its writes to a tmpfs", btrfs, "btrfs", "live",
+     ["Drive type and letter=RAM Disk C:", "File system=FS. overlay", SIZE,
+      "Volume serial number=SN. @FSID@"]),
     ("a bubblewrap sandbox: its tmpfs root around /usr from the volume", xfs, "xfs", "sandbox",
      ["Volume serial number=" + SERIAL, "File system=FS. xfs", FIXED, SIZE]),
 ]

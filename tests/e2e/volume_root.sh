@@ -11,7 +11,9 @@
 #     either); plain-blkid (no record, a node the user may read); overlay and
 #     overlay-data (a read-only overlay of a squashfs, or an erofs metadata
 #     image, over the volume's directory as its lowest, or data-only, layer:
-#     an image root as composefs mounts one); sandbox (bubblewrap's tmpfs
+#     an image root as composefs mounts one); live (the squashfs image the
+#     lowest layer, the upper one on a tmpfs the root sees, as live media
+#     make their root; the volume unused); sandbox (bubblewrap's tmpfs
 #     root around a /usr from the volume, as Flatpak has it, the program run
 #     by the user through bwrap).
 #   volume_root.sh fuse-overlayfs WORK WHO PROGRAM [EXPECTATION...]
@@ -86,13 +88,14 @@ if [ "$kind" = device ]; then
         shift 7
         dev=$work/dev root=$work/root
         mkdir -p "$root"
-        case $shape in overlay | overlay-data)
+        case $shape in overlay | overlay-data | live)
             # The image over the volume, with the mount points the root needs;
             # the volume is seen at the same path inside, as ostree binds it at /sysroot.
-            for dir in usr bin lib lib64 sbin etc var proc sys tmp dev run/udev "${project#/}" "${root#/}"; do
+            for dir in usr bin lib lib64 sbin etc var proc sys tmp dev run/udev "${project#/}" "${root#/}" \
+                "${work#/}/cow"; do
                 mkdir -p "$work/image/$dir"
             done
-            if [ "$shape" = overlay ]; then
+            if [ "$shape" != overlay-data ]; then
                 mksquashfs "$work/image" "$work/image.img" -quiet -no-progress
             else
                 mkfs.erofs --quiet "$work/image.img" "$work/image"
@@ -130,6 +133,12 @@ if [ "$kind" = device ]; then
         mount) top=$root ;;
         overlay) layers=$work/top:$root/plain ;;
         overlay-data) layers=$work/top::$root/plain ;;
+        live)
+            layers=$work/top,upperdir=$work/cow/rw,workdir=$work/cow/work
+            mkdir "$work/cow"
+            mount -t tmpfs -o size=96m tmpfs "$work/cow"
+            mkdir "$work/cow/rw" "$work/cow/work"
+            measured "$work/cow" "$@" ;;
         sandbox)
             # /usr on the volume holds the files the program opened there
             # (strace) on a first reading by the user.
@@ -166,7 +175,7 @@ EOF
         esac
         if [ -n "${layers:-}" ]; then
             mkdir -p "$root/plain" "$work/merged"
-            if ! mount -t overlay overlay -o "ro,lowerdir=$layers" "$work/merged"; then
+            if ! mount -t overlay overlay -o "$([ "$shape" = live ] || echo ro,)lowerdir=$layers" "$work/merged"; then
                 echo "this kernel takes no overlay of these layers (data-only ones need Linux 6.5)"
                 exit 77
             fi
@@ -179,12 +188,14 @@ EOF
             mkdir -p "$top/dev"
             mount --rbind /dev "$top/dev"
             [ -z "${layers:-}" ] || mount --bind "$root" "$top$root"
+            [ "$shape" != live ] || mount --bind "$work/cow" "$top$work/cow"
         fi
         status=0
         read_as_nobody "$top" "$program" "${expectations[@]}" || status=$?
         # The session bus ends before the services it started; wait for them.
         mounts=("$root")
         [ -z "${layers:-}" ] || mounts=("$work/merged" "$root")
+        [ "$shape" != live ] || mounts+=("$work/cow")
         for _ in $(seq 25); do umount -R "${mounts[@]}" 2>/dev/null && break; sleep 0.2; done
         umount -R -l "${mounts[@]}" 2>/dev/null || true
         exit "$status"
