@@ -19,7 +19,10 @@ namespace tarvino {
 // | title bar | Qt before 6.8               | Qt's Wayland title bar off: before 6.8 Qt draws |
 // |           |                             | it only with GL                                 |
 // | platform  | DISPLAY and WAYLAND_DISPLAY | the compositor asked for its globals:           |
-// |           | both set, no platform named | - zxdg_decoration_manager_v1 (KWin, sway): it   |
+// |           | both set, no platform named,| - zxdg_decoration_manager_v1 (KWin, sway): it   |
+// |           | no WAYLAND_SOCKET (a socket |                                                 |
+// |           | made for this process, which|                                                 |
+// |           | a probe would take from Qt) |                                                 |
 // |           |                             |   draws the title bar: Wayland, X as fallback   |
 // |           |                             | - gtk_shell1 (mutter): Qt 6.8 draws the title   |
 // |           |                             |   bar and mutter centres: Wayland first; before |
@@ -27,6 +30,7 @@ namespace tarvino {
 // |           |                             | - neither (weston): it draws no title bar and   |
 // |           |                             |   places Wayland windows itself: X first        |
 // |           |                             | - no answer (a WAYLAND_DISPLAY left behind): X  |
+// |           |                             | - an answer broken off: Qt's own order          |
 // | no Wayland| Qt 6.4                      | the process ends without Qt's Wayland teardown, |
 // | teardown  |                             | once ours is released: 6.4.2's event thread can |
 // |           |                             | wait for good in wl_display_read_events for a   |
@@ -53,7 +57,8 @@ StartupPlan planStartup(const Variables& variables, QtVersion qt, Session& sessi
     if (!ownTitleBar) plan.defaults.emplace_back("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
     plan.skipWaylandTeardown = qt.major == 6 && qt.minor == 4;
 
-    if (!set("QT_QPA_PLATFORM") && set("DISPLAY") && set("WAYLAND_DISPLAY")) {
+    if (!set("QT_QPA_PLATFORM") && set("DISPLAY") && set("WAYLAND_DISPLAY") &&
+        !set("WAYLAND_SOCKET")) {
         switch (session.compositor()) {
         case Session::Compositor::drawsTitleBars:
             plan.platform = "wayland;xcb";

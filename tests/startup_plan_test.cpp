@@ -93,8 +93,10 @@ TEST(StartupPlan, ChoosesThePlatformAndTheFontFromWhatTheSessionOffers) {
          {6, 8}, C::drawsNoTitleBars, cantarell, none, "xcb;wayland", cantarell, 2},
         {"a WAYLAND_DISPLAY left behind", with(both, {{"XDG_CURRENT_DESKTOP", "MATE"}}), {6, 4},
          C::absent, none, none, "xcb", none, 2},
-        {"built without the session's integration", both, {6, 4}, C::unknown, none, none, none,
-         none, 1},
+        {"built without the session's integration, or an answer broken off", both, {6, 4},
+         C::unknown, none, none, none, none, 1},
+        {"a socket made for this process: Qt's, not asked", with(both, {{"WAYLAND_SOCKET", "5"}}),
+         {6, 8}, C::drawsNoTitleBars, none, none, none, none, 0},
         // clang-format on
     };
     for (const auto& c : cases) {

@@ -45,15 +45,18 @@ Session::Compositor LinuxSession::compositor() {
     // inline, through the library opened here.
     wl_proxy* registry = marshal(reinterpret_cast<wl_proxy*>(display), WL_DISPLAY_GET_REGISTRY,
                                  registryInterface, nullptr);
+    bool answered = false;
     if (registry) {
         addListener(registry,
                     reinterpret_cast<void (**)(void)>(const_cast<wl_registry_listener*>(&listener)),
                     &offered);
-        roundtrip(display);
+        answered = roundtrip(display) >= 0;
         destroy(registry);
     }
     disconnect(display);
     if (!registry) return Compositor::absent;
+    // Broken off mid-answer: what it offers is not known.
+    if (!answered) return Compositor::unknown;
     if (offered.decorations) return Compositor::drawsTitleBars;
     return offered.gtkShell ? Compositor::gnome : Compositor::drawsNoTitleBars;
 }
