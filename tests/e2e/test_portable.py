@@ -19,14 +19,13 @@ from conftest import NOBODY, TITLE, Run, expected_lines, find_window, needs, wai
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MACHINES = {"amd64": "x86_64", "arm64": "aarch64"}
-# What the download leaves to the system, as Debian 12 names the packages, and
-# a font; Debian 13 renamed glib's for its 64-bit time.
-SYSTEM = ["libstdc++6", "libgcc-s1", "libopengl0", "libglx0", "libegl1", "libx11-6", "libx11-xcb1",
-          "libxcb1", "libxcb-randr0", "libxcb-render0", "libxcb-shape0", "libxcb-shm0", "libxcb-sync1",
-          "libxcb-xfixes0", "libxcb-xkb1", "libsm6", "libice6", "libwayland-client0", "libfontconfig1",
-          "libfreetype6", "libharfbuzz0b", "libglib2.0-0", "libdbus-1-3", "libmount1", "libblkid1",
-          "libudev1", "fonts-dejavu-core"]
-RENAMED = {"trixie": {"libglib2.0-0": "libglib2.0-0t64"}}
+
+
+def system_packages(suite):
+    """What the download leaves to the system, by package, as the release's list names them."""
+    with open(os.path.join(HERE, "..", "..", "scripts", "system-libraries")) as listed:
+        names = [line.split()[0] for line in listed if line.strip() and not line.startswith("#")]
+    return [name.split("/")[-1] if suite == "trixie" else name.split("/")[0] for name in names]
 
 
 def mirror():
@@ -60,7 +59,7 @@ def root(request):
     tarball = folder(request, arch)
     path = tempfile.mkdtemp(prefix="tarvino-" + request.param + ".")
     os.chmod(path, 0o755)  # a root's "/", which nobody reaches too
-    packages = [RENAMED.get(suite, {}).get(p, p) for p in SYSTEM]
+    packages = system_packages(suite)
     # Another architecture's root is only unpacked: its libraries are what is asked.
     foreign = ["--foreign"] if arch != native else []
     made = subprocess.run(["debootstrap", "--variant=minbase", "--arch=" + arch, *foreign,
@@ -83,10 +82,13 @@ def objects(top):
 
 
 def test_each_object_finds_every_library_it_needs(root):
-    """In the folder, or from a package of the list (and glibc's, libglvnd's)."""
+    """In the folder, or from a package the system gives."""
     path, foreign, top, suite = root
-    allowed = {RENAMED.get(suite, {}).get(p, p)
-               for p in SYSTEM + ["libc6", "libglvnd0"]}
+    allowed = set(system_packages(suite))
+    # And it carries the licences it owes, naming where Qt's source is had.
+    assert {"LGPL-3", "GPL-3"} <= set(os.listdir(os.path.join(top, "share", "doc", "common-licenses")))
+    with open(os.path.join(top, "THIRD-PARTY-NOTICES.txt")) as notices:
+        assert re.search(r"^qt6-base +[^ ]+ +libqt6core6:", notices.read(), re.M)
     for object_path in objects(top):
         if not foreign:
             listed = subprocess.run(["chroot", path, "ldd", object_path[len(path):]],
@@ -178,26 +180,39 @@ def test_it_runs_in_the_root_as_a_user_and_reads_as_its_tools_say(root, display,
             server.wait()
 
 
-def test_the_launcher_is_the_users_alone_and_goes_again(request, work):
-    """In a folder whose path has a space, as "My Apps" would."""
-    needs("desktop-file-validate")
+@pytest.mark.parametrize("name", ["My Apps", "Apps & Games", "100% Tools", "a|b", 'say "hi"', "$HOME",
+                                  "`id`", "back\\slash", "Programme für Ärzte"])
+def test_the_launcher_is_the_users_alone_starts_it_and_goes_again(request, work, xvfb, name):
+    """From a folder of any name, started by GLib's own launcher."""
+    needs("desktop-file-validate", "gio", "xdotool")
     arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip()
     with tarfile.open(folder(request, arch)) as archive:
-        archive.extractall(os.path.join(work, "My Apps"))
-    top = glob.glob(os.path.join(work, "My Apps", "tarvino-*"))[0]
+        archive.extractall(os.path.join(work, name))
+    top = glob.glob(os.path.join(glob.escape(os.path.join(work, name)), "tarvino-*"))[0]
     home = os.path.join(work, "home")
     os.mkdir(home)
-    env = {"HOME": home, "PATH": "/usr/bin:/bin"}
+    env = {"HOME": home, "PATH": "/usr/bin:/bin", "DISPLAY": xvfb}
     shipped = sorted(os.path.relpath(f, os.path.join(top, "share")) for f in
-                     glob.glob(os.path.join(top, "share", "applications", "*.desktop")) +
-                     glob.glob(os.path.join(top, "share", "icons", "**", "*.png"), recursive=True))
+                     glob.glob(os.path.join(glob.escape(top), "share", "applications", "*.desktop")) +
+                     glob.glob(os.path.join(glob.escape(top), "share", "icons", "**", "*.png"),
+                               recursive=True))
     installed = lambda: sorted(os.path.relpath(os.path.join(d, f), os.path.join(home, ".local", "share"))
                                for d, _, files in os.walk(home) for f in files)
     subprocess.run([os.path.join(top, "install-launcher")], env=env, check=True)
     assert installed() == shipped and len(shipped) > 4
     launcher = os.path.join(home, ".local", "share", shipped[0])
-    assert 'Exec="%s/bin/tarvino"\n' % top in open(launcher).read()
     valid = subprocess.run(["desktop-file-validate", launcher], capture_output=True, text=True)
     assert valid.returncode == 0, valid.stdout
+    subprocess.run(["gio", "launch", launcher], env=env, check=True, timeout=30)
+    window = find_window(env, TITLE)
+    assert window, "the launcher started a window"
+    pid = subprocess.run(["xdotool", "getwindowpid", window], env=env, capture_output=True, text=True).stdout
+    exe = "/proc/%s/exe" % pid.strip()  # gone once it ends, even unreaped
+    assert os.path.realpath(exe) == os.path.realpath(os.path.join(top, "bin", "tarvino"))
+
+    def key_ends_it():
+        xdotool(env, "windowfocus", "--sync", window, "key", "q")
+        return not os.path.exists(exe)
+    assert wait_until(key_ends_it, 10), "a key closes it"
     subprocess.run([os.path.join(top, "install-launcher"), "--remove"], env=env, check=True)
     assert installed() == []
