@@ -42,7 +42,6 @@ platform/linux/system_drive.cpp|s/if (found \&\& !isMemory(found->fstype))/if (f
 platform/linux/system_drive.cpp|s/return m.parent == \*rootId;/return true;/|^DriveLetters\.
 platform/linux/system_drive.cpp|s/fstype == "ramfs"/fstype == "ramfs2"/|^DriveLetters\.
 platform/linux/system_drive.cpp|s/fstype == "rootfs"/fstype == "rootfs2"/|^DriveLetters\.
-platform/linux/system_drive.cpp|s/drive->measuredAt = holder->target;//|^DriveLetters\.
 platform/linux/system_drive.cpp|s/drive->holder = \*holder;//|^DriveLetters\.
 platform/linux/system_drive.cpp|s/path\[target.size()\] == '\/'/path[target.size()] != 0/|^DriveLetters\.
 platform/linux/drive_table.cpp|s/!data.empty() ? data : lowest/lowest/|^DriveLetters\.

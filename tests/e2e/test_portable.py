@@ -24,8 +24,8 @@ MACHINES = {"amd64": "x86_64", "arm64": "aarch64"}
 def system_packages(suite):
     """What the download leaves to the system, by package, as the release's list names them."""
     with open(os.path.join(HERE, "..", "..", "scripts", "system-libraries")) as listed:
-        names = [line.split()[0] for line in listed if line.strip() and not line.startswith("#")]
-    return [name.split("/")[-1] if suite == "trixie" else name.split("/")[0] for name in names]
+        return [line.split()[0].split("/")[-1 if suite == "trixie" else 0] for line in listed
+                if line.strip() and not line.startswith("#")]
 
 
 def mirror():
@@ -188,14 +188,13 @@ def test_the_launcher_is_the_users_alone_starts_it_and_goes_again(request, work,
     arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip()
     with tarfile.open(folder(request, arch)) as archive:
         archive.extractall(os.path.join(work, name))
-    top = glob.glob(os.path.join(glob.escape(os.path.join(work, name)), "tarvino-*"))[0]
+    top = glob.glob(os.path.join(work, name, "tarvino-*"))[0]
     home = os.path.join(work, "home")
     os.mkdir(home)
     env = {"HOME": home, "PATH": "/usr/bin:/bin", "DISPLAY": xvfb}
     shipped = sorted(os.path.relpath(f, os.path.join(top, "share")) for f in
-                     glob.glob(os.path.join(glob.escape(top), "share", "applications", "*.desktop")) +
-                     glob.glob(os.path.join(glob.escape(top), "share", "icons", "**", "*.png"),
-                               recursive=True))
+                     glob.glob(os.path.join(top, "share", "applications", "*.desktop")) +
+                     glob.glob(os.path.join(top, "share", "icons", "**", "*.png"), recursive=True))
     installed = lambda: sorted(os.path.relpath(os.path.join(d, f), os.path.join(home, ".local", "share"))
                                for d, _, files in os.walk(home) for f in files)
     subprocess.run([os.path.join(top, "install-launcher")], env=env, check=True)
@@ -206,8 +205,8 @@ def test_the_launcher_is_the_users_alone_starts_it_and_goes_again(request, work,
     subprocess.run(["gio", "launch", launcher], env=env, check=True, timeout=30)
     window = find_window(env, TITLE)
     assert window, "the launcher started a window"
-    pid = subprocess.run(["xdotool", "getwindowpid", window], env=env, capture_output=True, text=True).stdout
-    exe = "/proc/%s/exe" % pid.strip()  # gone once it ends, even unreaped
+    exe = "/proc/%s/exe" % subprocess.run(["xdotool", "getwindowpid", window], env=env, capture_output=True,
+                                          text=True).stdout.strip()  # gone once it ends, even unreaped
     assert os.path.realpath(exe) == os.path.realpath(os.path.join(top, "bin", "tarvino"))
 
     def key_ends_it():

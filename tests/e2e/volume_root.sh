@@ -11,11 +11,10 @@
 #     either); plain-blkid (no record, a node the user may read); overlay and
 #     overlay-data (a read-only overlay of a squashfs, or an erofs metadata
 #     image, over the volume's directory as its lowest, or data-only, layer:
-#     an image root as composefs mounts one); live (the squashfs image the
-#     lowest layer, the upper one on a tmpfs the root sees, as live media
-#     make their root; the volume unused); sandbox (bubblewrap's tmpfs
-#     root around a /usr from the volume, as Flatpak has it, the program run
-#     by the user through bwrap).
+#     an image root as composefs mounts one); live (the squashfs image under
+#     an upper layer on a tmpfs that the root sees, as live media have it);
+#     sandbox (bubblewrap's tmpfs root around a /usr from the volume, as
+#     Flatpak has it, the program run by the user through bwrap).
 #   volume_root.sh fuse-overlayfs WORK WHO PROGRAM [EXPECTATION...]
 #     a container's root as Podman makes one, mounted by WHO (root or user).
 # In the expectations @SIZE@ stands for the volume's size and @FSID@ for its
@@ -135,8 +134,7 @@ if [ "$kind" = device ]; then
         overlay-data) layers=$work/top::$root/plain ;;
         live)
             layers=$work/top,upperdir=$work/cow/rw,workdir=$work/cow/work
-            mkdir "$work/cow"
-            mount -t tmpfs -o size=96m tmpfs "$work/cow"
+            mkdir "$work/cow" && mount -t tmpfs -o size=96m tmpfs "$work/cow"
             mkdir "$work/cow/rw" "$work/cow/work"
             measured "$work/cow" "$@" ;;
         sandbox)
