@@ -189,6 +189,14 @@ fileSystemName(const DriveEntry& entry,
     return entry.fstype;
 }
 
+DriveEntry driveOf(const MountEntry& mount) {
+    DriveEntry drive;
+    static_cast<MountEntry&>(drive) = mount;
+    drive.measuredAt = mount.target;
+    drive.holder = mount;
+    return drive;
+}
+
 DriveTable letterDrives(libmnt_table& table, const UnlistedRoot& unlistedRoot) {
     CHandle<libmnt_iter, mnt_free_iter> iter(mnt_new_iter(MNT_ITER_FORWARD));
     if (!iter) throw std::runtime_error("cannot iterate the mount table");
@@ -200,10 +208,7 @@ DriveTable letterDrives(libmnt_table& table, const UnlistedRoot& unlistedRoot) {
         mounts.push_back(entryOf(fs));
         const MountEntry& e = mounts.back();
         if (e.target == "/" || isHiddenTarget(e.target) || !isVolume(fs, e)) continue;
-        DriveEntry& drive = candidates.emplace_back();
-        static_cast<MountEntry&>(drive) = e;
-        drive.measuredAt = e.target;
-        drive.holder = e;
+        candidates.push_back(driveOf(e));
     }
     std::optional<DriveEntry> root = systemDrive(mounts, unlistedRoot);
 

@@ -43,6 +43,9 @@ struct DriveEntry : MountEntry {
 
 using DriveTable = std::vector<DriveEntry>;
 
+// A mount as a volume of its own: measured at its mount point, its own holder.
+DriveEntry driveOf(const MountEntry& mount);
+
 // Gives drive C when the table has no mount at "/".
 using UnlistedRoot = std::function<DriveEntry()>;
 

@@ -57,22 +57,17 @@ std::optional<DriveEntry> systemDrive(const std::vector<MountEntry>& mounts,
     std::optional<int> rootId;
     for (const MountEntry& m : mounts)
         if (m.target == "/") {
-            drive.emplace();
-            static_cast<MountEntry&>(*drive) = m;
+            drive = driveOf(m);
             rootId = m.id;
         }
-    if (!drive && unlistedRoot) drive = unlistedRoot();
+    if (!drive && unlistedRoot) drive = driveOf(unlistedRoot());
     if (!drive) return drive;
-    drive->letter = 'C';
-    drive->measuredAt = drive->target;
     if (isMemory(drive->fstype))
         if (const MountEntry* system = systemOn(mounts, rootId)) {
-            static_cast<MountEntry&>(*drive) = *system;
-            drive->measuredAt = system->target;
+            drive = driveOf(*system);
             drive->target.assign(1, '/'); // its paths are still from "/"
         }
-    drive->holder = *drive;
-    drive->holder.target = drive->measuredAt;
+    drive->letter = 'C';
     if (!drive->storage.empty())
         if (const MountEntry* holder = holderOf(mounts, drive->storage)) {
             drive->holder = *holder;
